@@ -1,0 +1,110 @@
+#pragma once
+#include "runtimeerror.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+class QObject;
+
+// The convention every procedure of the program follows: register the entry
+// and the parameters in the trace, keep the line number of the running
+// statement, hand every run-time failure to the error dialog and act on the
+// user's answer.
+//
+//     void Form2::Command4_Click()
+//     {
+//         faultdesk::Procedure p("Form2", "Command4_Click", "Private Sub Command4_Click()");
+//         p(50010, [&] { ... });
+//         p(50020, [&] { ... });
+//     }
+//
+// A function keeps its result in a local that the statements set; after a
+// "leave" answer the remaining statements are skipped, so it returns what it
+// holds at that moment.
+namespace faultdesk {
+
+enum Answer : int16_t {
+    RepeatStatement = 0,
+    NextStatement = 1,
+    LeaveProcedure = 2,
+    EndProgram = 3,
+};
+
+// Value of a parameter declared with a control class or an enumeration of the program.
+struct TypeParam {};
+inline constexpr TypeParam typeParam{};
+
+class Procedure {
+public:
+    // Registers "[module] declaration" in the trace (the first statement of every procedure).
+    Procedure(const QString& module, const QString& name, const QString& declaration);
+    Procedure(const Procedure&) = delete;
+    Procedure& operator=(const Procedure&) = delete;
+
+    // Logs one parameter with its value at entry. Call from the last declared
+    // parameter to the first, so that the trace reads in declaration order; an
+    // optional parameter that was left out is not logged.
+    Procedure& param(const QString& name, const QVariant& value);
+    Procedure& param(const QString& name, TypeParam);
+    // A parameter declared as a general object: "[NOTHING]" or "[OBJECT:<class>]".
+    Procedure& paramObject(const QString& name, const QObject* object);
+
+    // Runs one numbered statement under the handler. Returns false once the
+    // procedure is being left; after that no statement runs any more.
+    template <class F>
+    bool operator()(int line, F&& statement)
+    {
+        if (m_left || programHasEnded()) {
+            m_left = true;
+            return false;
+        }
+        m_line = line;
+        for (;;) {
+            Answer answer;
+            try {
+                statement();
+                return true;
+            } catch (const platform::RuntimeError& error) {
+                answer = handleFailure(error);
+            } catch (const std::exception& error) {
+                // Failures of the standard library count as run-time errors too.
+                answer = handleFailure(fromStandardException(error));
+            }
+            switch (answer) {
+            case RepeatStatement:
+                continue;
+            case NextStatement:
+                return true;
+            default:
+                m_left = true;
+                return false;
+            }
+        }
+    }
+
+    // Marks the procedure as left without a failure (an early return of the body).
+    void leave() { m_left = true; }
+    bool left() const { return m_left; }
+    int line() const { return m_line; }
+    const QString& module() const { return m_module; }
+    const QString& name() const { return m_name; }
+
+private:
+    // Calls OnError(module, name, 255); ends the program on EndProgram and
+    // returns the answer otherwise (any value outside 0..3 counts as LeaveProcedure).
+    Answer handleFailure(const platform::RuntimeError& error);
+    // bad_alloc: 7, out_of_range: 9, anything else: 5, with the library's text.
+    static platform::RuntimeError fromStandardException(const std::exception& error);
+    // True once EndProgram was answered and the process goes on (tests).
+    static bool programHasEnded();
+
+    QString m_module;
+    QString m_name;
+    int m_line = 0;
+    bool m_left = false;
+};
+
+} // namespace faultdesk

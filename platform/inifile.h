@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// Private-profile files: "[Section]" lines, then key=value lines, Windows-1252,
+// CR LF. Section and key names match without regard to case.
+namespace platform {
+
+// Reads a value into 255 characters: it comes back cut to 254. A missing
+// file, section or key reads as defaultValue.
+QString GetINIString(const QString& file, const QString& section, const QString& key,
+                     const QString& defaultValue = QString());
+
+// Writes a value, creating the file and the section when needed; every other
+// section, key, comment and line stays as it was. Returns false when the file
+// cannot be written.
+bool SetINIString(const QString& file, const QString& section, const QString& key,
+                  const QString& value);
+
+} // namespace platform

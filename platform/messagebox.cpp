@@ -1,0 +1,95 @@
+#include "messagebox.h"
+
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+QString& titleStorage()
+{
+    static QString title = QStringLiteral("rangeledger");
+    return title;
+}
+
+MessageBoxes::Hook& hookStorage()
+{
+    static MessageBoxes::Hook hook;
+    return hook;
+}
+
+MessageRecorder*& currentRecorder()
+{
+    static MessageRecorder* recorder = nullptr;
+    return recorder;
+}
+
+} // namespace
+
+void MessageBoxes::setApplicationTitle(const QString& title) { titleStorage() = title; }
+QString MessageBoxes::applicationTitle() { return titleStorage(); }
+void MessageBoxes::setHook(Hook hook) { hookStorage() = std::move(hook); }
+void MessageBoxes::clearHook() { hookStorage() = nullptr; }
+
+MsgAnswer MessageBoxes::show(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                             const QString& title)
+{
+    const MsgRequest request{text, title.isEmpty() ? applicationTitle() : title, icon, buttons};
+    if (hookStorage())
+        return hookStorage()(request);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(request.title);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: return MsgAnswer::Ok;
+    }
+}
+
+MessageRecorder::MessageRecorder()
+{
+    MessageBoxes::setHook([this](const MsgRequest& request) {
+        m_shown.append(request);
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel
+                   ? MsgAnswer::Yes
+                   : MsgAnswer::Ok;
+    });
+    currentRecorder() = this;
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    if (currentRecorder() == this) {
+        MessageBoxes::clearHook();
+        currentRecorder() = nullptr;
+    }
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const MsgRequest& r : m_shown)
+        out << r.text;
+    return out;
+}
+
+} // namespace platform
