@@ -1,0 +1,78 @@
+#include "programstate.h"
+
+#include "runtimeerror.h"
+
+namespace store {
+
+ProgramState& ProgramState::instance()
+{
+    static ProgramState state;
+    return state;
+}
+
+ProgramState::ProgramState() = default;
+
+void ProgramState::openFile(RecordFile& file, const char* name, int length)
+{
+    file.close();
+    file.open(dataFile(QString::fromLatin1(name)), length);
+    // A purchase or an evening's totals must survive a power cut.
+    file.setDurable(&file == &files.kassenbuch || &file == &files.teilnehmer);
+}
+
+void ProgramState::closeFiles()
+{
+    files.kassenbuch.close();
+    files.mitglieder.close();
+    files.scheiben.close();
+    files.teilnehmer.close();
+    files.favoriten.close();
+    files.startnr.close();
+    files.veranstaltung.close();
+}
+
+void ProgramState::reset()
+{
+    closeFiles();
+    datenpfad.clear();
+    inidatei.clear();
+    seitenhoehe_cm = 29.0f;
+    seitenbreite_cm = 21.0f;
+    anzahl_abende = anzahl_mitglieder = anzahl_scheiben = 0.0f;
+    anzahl_teilnehmer = anzahl_favoriten = anzahl_startnr = anzahl_veranstaltungen = 0;
+    ausgabe_jahr.clear();
+    ausgabe_welcher.clear();
+    ausgabe_veranst.clear();
+    importdatei.clear();
+    akt_abend = akt_serie = max_startnr = akt_veranstaltung = letzte_ausgabe = 0;
+    ausgabe_tln = ausgabe_serientyp = ausgabe_mitgliederliste = 0;
+    ausgabe_optionen = {};
+    druckerindex = 0.0f;
+    kopien = 1.0f;
+    letzte_bezeichnung.clear();
+    letztes_datum.clear();
+    records = Records{};
+    iniSection.clear();
+    iniKey.clear();
+}
+
+void addOne(int16_t& count)
+{
+    if (count == INT16_MAX)
+        platform::raiseError(platform::ErrOverflow);
+    ++count;
+}
+
+void addOne(float& count)
+{
+    count += 1.0f;
+}
+
+int16_t toCount16(int64_t count)
+{
+    if (count > INT16_MAX)
+        platform::raiseError(platform::ErrOverflow);
+    return int16_t(count);
+}
+
+} // namespace store

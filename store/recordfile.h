@@ -1,0 +1,79 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// One open file of fixed-length records, numbered from 1.
+//
+// - open() creates a missing file empty; the file stays open for reading and
+//   writing until close().
+// - count() is the length in bytes divided by the record length, rounded down;
+//   a trailing partial record is not counted.
+// - read() of a number beyond the end gives an all-zero record and leaves the
+//   file as it is.
+// - write() puts the whole record at its place in one write that has reached
+//   the operating system when it returns; a durable file is also synced to
+//   disk. Writing beyond the end extends the file; a gap reads as zero bytes.
+//
+// Every failure is a platform::RuntimeError: 52 on a file that is not open,
+// 63 for a record number below 1, 75/76/61/57 for what the system refused.
+//
+// Reads come from a block read ahead (a scan from record 1 costs one system
+// call per block); a write through this object keeps that block current.
+namespace store {
+
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    void open(const QString& path, int recordLength);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    const QString& path() const { return m_path; }
+    int recordLength() const { return m_length; }
+
+    // Booking files: every write is synced to disk before write() returns.
+    void setDurable(bool durable) { m_durable = durable; }
+    bool durable() const { return m_durable; }
+
+    int64_t count() const;
+    int64_t sizeInBytes() const;
+
+    // The record's bytes (recordLength of them; zero bytes past the end).
+    QByteArray readBytes(int64_t number) const;
+    void writeBytes(int64_t number, const QByteArray& bytes);
+    // Syncs what was written to disk.
+    void sync();
+
+    template <class R>
+    R read(int64_t number) const
+    {
+        checkLength(R::Length);
+        return R::decode(readBytes(number));
+    }
+    template <class R>
+    void write(int64_t number, const R& record)
+    {
+        checkLength(R::Length);
+        writeBytes(number, record.encode());
+    }
+
+private:
+    void checkOpen() const;
+    void checkLength(int length) const;
+    void checkNumber(int64_t number) const;
+
+    QString m_path;
+    int m_fd = -1;
+    int m_length = 0;
+    bool m_durable = false;
+
+    // Read-ahead block: bytes from m_blockStart, as the file held them.
+    mutable QByteArray m_block;
+    mutable int64_t m_blockStart = -1;
+};
+
+} // namespace store

@@ -1,0 +1,290 @@
+#include "records.h"
+
+#include "cp1252.h"
+#include "numbers.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace store {
+namespace {
+
+// Fills one record's bytes field by field, in layout order.
+class Encoder {
+public:
+    explicit Encoder(int length) : m_bytes(length, '\0') {}
+
+    void text(const QString& value, int width)
+    {
+        QByteArray bytes = platform::toCp1252(value);
+        if (bytes.size() > width)
+            bytes.truncate(width);
+        char* out = m_bytes.data() + m_pos;
+        std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+        std::memset(out + bytes.size(), ' ', size_t(width - bytes.size()));
+        m_pos += width;
+    }
+    void i16(int16_t v) { put(qToLittleEndian(v)); }
+    void i32(int32_t v) { put(qToLittleEndian(v)); }
+    void f32(float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        put(qToLittleEndian(bits));
+    }
+    void f64(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        put(qToLittleEndian(bits));
+    }
+    QByteArray done()
+    {
+        Q_ASSERT(m_pos == m_bytes.size());
+        return m_bytes;
+    }
+
+private:
+    template <class T>
+    void put(T v)
+    {
+        std::memcpy(m_bytes.data() + m_pos, &v, sizeof v);
+        m_pos += int(sizeof v);
+    }
+
+    QByteArray m_bytes;
+    int m_pos = 0;
+};
+
+// Takes one record's bytes apart; bytes beyond what was read count as zero.
+class Decoder {
+public:
+    Decoder(const char* data, qsizetype size, int length)
+    {
+        if (size >= length) {
+            m_data = data;
+        } else {
+            std::memset(m_buffer, 0, sizeof m_buffer);
+            if (size > 0)
+                std::memcpy(m_buffer, data, size_t(size));
+            m_data = m_buffer;
+        }
+    }
+
+    QString text(int width)
+    {
+        const char* p = m_data + m_pos;
+        m_pos += width;
+        // Most texts hold no byte of 0x80..0x9F, where Windows-1252 and
+        // Latin-1 differ; those decode on the fast path.
+        for (int i = 0; i < width; ++i) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            if (b >= 0x80 && b <= 0x9F)
+                return platform::fromCp1252(p, width);
+        }
+        return QString::fromLatin1(p, width);
+    }
+    int16_t i16() { return qFromLittleEndian(get<int16_t>()); }
+    int32_t i32() { return qFromLittleEndian(get<int32_t>()); }
+    float f32()
+    {
+        const uint32_t bits = qFromLittleEndian(get<uint32_t>());
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    }
+    double f64()
+    {
+        const uint64_t bits = qFromLittleEndian(get<uint64_t>());
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+
+private:
+    template <class T>
+    T get()
+    {
+        T v;
+        std::memcpy(&v, m_data + m_pos, sizeof v);
+        m_pos += int(sizeof v);
+        return v;
+    }
+
+    const char* m_data = nullptr;
+    int m_pos = 0;
+    char m_buffer[128];
+};
+
+} // namespace
+
+QString fitText(const QString& text, int width)
+{
+    if (text.size() >= width)
+        return text.left(width);
+    return text + QString(width - text.size(), QLatin1Char(' '));
+}
+
+QByteArray Schiessabend::encode() const
+{
+    Encoder e(Length);
+    e.text(bezeichnung, 50);
+    e.text(datum, 10);
+    e.i16(teilnehmerzahl);
+    e.i16(serienzahl);
+    e.f64(einnahmen);
+    e.i16(veranstaltung);
+    return e.done();
+}
+
+Schiessabend Schiessabend::decode(const char* data, qsizetype size)
+{
+    Decoder d(data, size, Length);
+    Schiessabend r;
+    r.bezeichnung = d.text(50);
+    r.datum = d.text(10);
+    r.teilnehmerzahl = d.i16();
+    r.serienzahl = d.i16();
+    r.einnahmen = d.f64();
+    r.veranstaltung = d.i16();
+    return r;
+}
+
+QByteArray Mitglied::encode() const
+{
+    Encoder e(Length);
+    e.text(name, 20);
+    e.text(vorname, 20);
+    e.i32(mitgliedsnr);
+    e.text(geburtstag, 10);
+    e.f32(zusatzzahl);
+    e.text(zusatzzeichen, 1);
+    e.i16(startnr);
+    return e.done();
+}
+
+Mitglied Mitglied::decode(const char* data, qsizetype size)
+{
+    Decoder d(data, size, Length);
+    Mitglied r;
+    r.name = d.text(20);
+    r.vorname = d.text(20);
+    r.mitgliedsnr = d.i32();
+    r.geburtstag = d.text(10);
+    r.zusatzzahl = d.f32();
+    r.zusatzzeichen = d.text(1);
+    r.startnr = d.i16();
+    return r;
+}
+
+QByteArray Scheibe::encode() const
+{
+    Encoder e(Length);
+    e.text(bezeichnung, 30);
+    e.f64(betrag);
+    e.f32(nachkauf);
+    return e.done();
+}
+
+Scheibe Scheibe::decode(const char* data, qsizetype size)
+{
+    Decoder d(data, size, Length);
+    Scheibe r;
+    r.bezeichnung = d.text(30);
+    r.betrag = d.f64();
+    r.nachkauf = d.f32();
+    return r;
+}
+
+QByteArray Veranstaltung::encode() const
+{
+    Encoder e(Length);
+    e.text(bezeichnung, 50);
+    e.i16(mehrtaegig);
+    e.i16(jahr);
+    return e.done();
+}
+
+Veranstaltung Veranstaltung::decode(const char* data, qsizetype size)
+{
+    Decoder d(data, size, Length);
+    Veranstaltung r;
+    r.bezeichnung = d.text(50);
+    r.mehrtaegig = d.i16();
+    r.jahr = d.i16();
+    return r;
+}
+
+QByteArray Teilnehmer::encode() const
+{
+    Encoder e(Length);
+    e.f32(serien);
+    e.f32(betrag);
+    e.text(serientyp, 20);
+    e.text(zusatzzeichen, 1);
+    e.f32(zusatzzahl);
+    e.text(name, 50);
+    e.i32(mitgliedsnr);
+    e.text(geburtstag, 10);
+    e.i16(abend);
+    e.i16(startnr);
+    e.i16(veranstaltung);
+    return e.done();
+}
+
+Teilnehmer Teilnehmer::decode(const char* data, qsizetype size)
+{
+    Decoder d(data, size, Length);
+    Teilnehmer r;
+    r.serien = d.f32();
+    r.betrag = d.f32();
+    r.serientyp = d.text(20);
+    r.zusatzzeichen = d.text(1);
+    r.zusatzzahl = d.f32();
+    r.name = d.text(50);
+    r.mitgliedsnr = d.i32();
+    r.geburtstag = d.text(10);
+    r.abend = d.i16();
+    r.startnr = d.i16();
+    r.veranstaltung = d.i16();
+    return r;
+}
+
+double Favorit::number() const
+{
+    return platform::leadingNumber(mitgliedsnr);
+}
+
+QByteArray Favorit::encode() const
+{
+    Encoder e(Length);
+    e.text(mitgliedsnr, 8);
+    return e.done();
+}
+
+Favorit Favorit::decode(const char* data, qsizetype size)
+{
+    Decoder d(data, size, Length);
+    Favorit r;
+    r.mitgliedsnr = d.text(8);
+    return r;
+}
+
+QByteArray Startnummer::encode() const
+{
+    Encoder e(Length);
+    e.i32(mitgliedsnr);
+    e.i16(startnr);
+    return e.done();
+}
+
+Startnummer Startnummer::decode(const char* data, qsizetype size)
+{
+    Decoder d(data, size, Length);
+    Startnummer r;
+    r.mitgliedsnr = d.i32();
+    r.startnr = d.i16();
+    return r;
+}
+
+} // namespace store
