@@ -1,13 +1,14 @@
 #pragma once
 #include "runtimeerror.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
-class QObject;
 
 // The convention every procedure of the program follows: register the entry
 // and the parameters in the trace, keep the line number of the running
@@ -51,6 +52,12 @@ public:
     Procedure& param(const QString& name, TypeParam);
     // A parameter declared as a general object: "[NOTHING]" or "[OBJECT:<class>]".
     Procedure& paramObject(const QString& name, const QObject* object);
+    template <class T>
+        requires std::is_base_of_v<QObject, T>
+    Procedure& param(const QString& name, const T* object)
+    {
+        return paramObject(name, object);
+    }
 
     // Runs one numbered statement under the handler. Returns false once the
     // procedure is being left; after that no statement runs any more.

@@ -1,0 +1,579 @@
+#include "faultdesk.h"
+
+#include "cp1252.h"
+#include "dates.h"
+#include "faultdeskdialog.h"
+#include "messagebox.h"
+#include "numbers.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QSequentialIterable>
+#include <QStandardPaths>
+#include <QTextOption>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/utsname.h>
+
+#ifndef RL_VERSION_MAJOR
+#define RL_VERSION_MAJOR 1
+#define RL_VERSION_MINOR 0
+#define RL_VERSION_PATCH 0
+#endif
+
+namespace faultdesk {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Rule = QString(70, QLatin1Char('-'));
+const QString Indent = QString(10, QLatin1Char(' '));
+
+bool g_programEnded = false;
+
+bool haveWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QString platformName(int id)
+{
+    switch (id) {
+    case 2:
+        return QStringLiteral("Windows NT");
+    case 1:
+        return QStringLiteral("Windows 95");
+    case 0:
+        return QStringLiteral("Win32s");
+    default:
+        return QString();
+    }
+}
+
+// Leading decimal number of a text and the rest after it ("0-13-amd64" -> 0, "-13-amd64").
+int takeNumber(QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).isDigit())
+        ++i;
+    const int value = text.left(i).toInt();
+    text = text.mid(i);
+    return value;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QString LPSTRToVBString(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul < 0)
+        return QString();
+    return text.left(nul);
+}
+
+SystemInfo SystemInfo::query()
+{
+    SystemInfo info;
+    struct utsname uts;
+    if (uname(&uts) != 0)
+        return info;
+    // Linux is none of the three platform identifiers the protocol names.
+    info.platformId = 3;
+    QString release = QString::fromLocal8Bit(uts.release);
+    info.major = takeNumber(release);
+    if (release.startsWith(QLatin1Char('.'))) {
+        release.remove(0, 1);
+        info.minor = takeNumber(release);
+    }
+    if (release.startsWith(QLatin1Char('.'))) {
+        release.remove(0, 1);
+        info.build = takeNumber(release) & 0xFFFF;
+    }
+    // The service-pack text: a 128-character buffer, NUL terminated.
+    QString text = QString::fromLocal8Bit(uts.sysname) + QLatin1Char(' ')
+        + QString::fromLocal8Bit(uts.release) + QLatin1Char(' ') + QString::fromLocal8Bit(uts.version);
+    text = text.left(127);
+    text.append(QChar(0));
+    info.servicePack = text;
+    return info;
+}
+
+// ---------------------------------------------------------------------------
+
+FaultDesk& FaultDesk::instance()
+{
+    // Lives until the process ends; the window goes with the QApplication.
+    static FaultDesk* desk = new FaultDesk;
+    return *desk;
+}
+
+FaultDesk::FaultDesk() = default;
+
+FaultDesk::~FaultDesk() = default;
+
+QDateTime FaultDesk::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void FaultDesk::CallStack(const QString& entryText)
+{
+    m_trace.prepend(now().time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + entryText);
+    while (m_trace.size() > MaxTraceEntries)
+        m_trace.removeLast();
+}
+
+void FaultDesk::CallStackParam(const QString& paramName, const QString& renderedValue)
+{
+    const QString line = QLatin1Char('\t') + paramName + QStringLiteral(":\t") + renderedValue;
+    m_trace.insert(qMin<qsizetype>(1, m_trace.size()), line);
+    while (m_trace.size() > MaxTraceEntries)
+        m_trace.removeLast();
+}
+
+void FaultDesk::CallStackParam(const QString& paramName, const QVariant& value)
+{
+    CallStackParam(paramName, renderValue(value));
+}
+
+void FaultDesk::CallStackParamObject(const QString& paramName, const QObject* object)
+{
+    CallStackParam(paramName, renderObject(object));
+}
+
+QString FaultDesk::renderObject(const QObject* object)
+{
+    if (!object)
+        return QStringLiteral("[NOTHING]");
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
+    if (colon >= 0)
+        name = name.mid(colon + 2);
+    return QStringLiteral("[OBJECT:") + name + QLatin1Char(']');
+}
+
+QString FaultDesk::renderValue(const QVariant& value)
+{
+    if (!value.isValid())
+        return QStringLiteral("[EMPTY]");
+    const QMetaType type = value.metaType();
+    const int id = type.id();
+    if (id == QMetaType::Nullptr)
+        return QStringLiteral("[NULL]");
+    if (id == QMetaType::QString)
+        return value.toString();
+    if (id == QMetaType::QByteArray)
+        return platform::fromCp1252(value.toByteArray());
+    if (type.flags() & QMetaType::PointerToQObject)
+        return renderObject(value.value<QObject*>());
+    if (id == QMetaType::QVariantList || id == QMetaType::QStringList || id == QMetaType::QByteArrayList
+        || value.canConvert<QSequentialIterable>())
+        return QStringLiteral("[ARRAY]");
+    switch (id) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+        return platform::numberText(value.toDouble());
+    case QMetaType::Float:
+        return platform::numberTextSingle(value.toFloat());
+    case QMetaType::QDate:
+        return platform::formatShortDate(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return platform::formatShortDate(dt.date()) + QLatin1Char(' ') + platform::formatHhMmSs(dt.time());
+    }
+    default:
+        return value.toString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void FaultDesk::setPendingFailure(int number, const QString& description, int line)
+{
+    m_failure.number = number;
+    m_failure.description = description;
+    m_failure.line = line;
+    m_failurePending = true;
+}
+
+void FaultDesk::setExecutablePath(const QString& path)
+{
+    m_executablePath = path;
+}
+
+QString FaultDesk::executablePath() const
+{
+    if (!m_executablePath.isEmpty())
+        return m_executablePath;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QStringLiteral("rangeledger");
+}
+
+int16_t FaultDesk::OnError(const QString& AktModul, const QString& AktProc, int16_t ContBits)
+{
+    if (!m_failurePending) {
+        // Called without a failure at hand: show what is known, as the run time would.
+        m_failure.number = 0;
+        m_failure.description.clear();
+        m_failure.line = 0;
+    }
+    m_failurePending = false;
+    m_failure.module = AktModul;
+    m_failure.procedure = AktProc;
+    m_shownTrace = m_trace;
+
+    if (m_programInfo.isEmpty()) {
+        m_programInfo = QFileInfo(executablePath()).completeBaseName() + QStringLiteral("  V")
+            + QString::number(RL_VERSION_MAJOR) + QLatin1Char('.') + QString::number(RL_VERSION_MINOR)
+            + QLatin1Char('.') + QString::number(RL_VERSION_PATCH);
+    }
+
+    const bool widgets = haveWidgets();
+    if (widgets) {
+        // A busy pointer set by the failing procedure must not stay.
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        fillDialog(ContBits);
+    }
+
+    AppendProtocolFile();
+
+    int answer = 2; // leave the procedure
+    if (m_answerSource) {
+        answer = m_answerSource(m_failure);
+    } else if (widgets) {
+        QApplication::beep();
+        answer = dialog().showModal();
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Fehler %1 (%2) in %3.%4, Zeile %5")
+                                                    .arg(m_failure.number)
+                                                    .arg(m_failure.description, AktModul, AktProc)
+                                                    .arg(m_failure.line)));
+    }
+    m_lastAnswer = int16_t(answer);
+    return m_lastAnswer;
+}
+
+void FaultDesk::fillDialog(int16_t contBits)
+{
+    FaultDeskDialog& d = dialog();
+    d.showFailure(m_failure, m_programInfo + QStringLiteral(" - Fehlermeldung"));
+    d.FillCallStackList(m_shownTrace);
+    d.ArrangeDialog(contBits);
+}
+
+FaultDeskDialog& FaultDesk::dialog()
+{
+    if (!m_dialog) {
+        m_dialog = new FaultDeskDialog;
+        // The window goes before the QApplication does.
+        qAddPostRoutine([] {
+            FaultDesk& desk = FaultDesk::instance();
+            delete desk.m_dialog;
+            desk.m_dialog = nullptr;
+        });
+    }
+    return *m_dialog;
+}
+
+// ---------------------------------------------------------------------------
+
+QString FaultDesk::BuildProtocol() const
+{
+    const QDateTime stamp = now();
+    const SystemInfo sys = m_haveSystemInfo ? m_systemInfo : SystemInfo::query();
+    const QString caption = m_programInfo + QStringLiteral(" - Fehlermeldung");
+
+    QStringList lines;
+    lines << Rule << QStringLiteral("F E H L E R P R O T O K O L L vom FaultDesk") << Rule << caption << Rule;
+    lines << FaultDeskDialog::FehlerCaption.toUpper();
+    lines << Indent + FaultDeskDialog::ErrTitles[0] + QLatin1Char('\t') + QString::number(m_failure.number)
+            + QStringLiteral(" (") + m_failure.description + QLatin1Char(')');
+    lines << Indent + FaultDeskDialog::ErrTitles[1] + QLatin1Char('\t') + m_failure.module;
+    lines << Indent + FaultDeskDialog::ErrTitles[2] + QLatin1Char('\t') + m_failure.procedure;
+    lines << Indent + FaultDeskDialog::ErrTitles[3] + QLatin1Char('\t') + QString::number(m_failure.line);
+    const QDate date = stamp.date();
+    lines << Indent + QStringLiteral("Datum/Uhrzeit:\t")
+            + QStringLiteral("%1-%2-%3")
+                  .arg(date.month(), 2, 10, QLatin1Char('0'))
+                  .arg(date.day(), 2, 10, QLatin1Char('0'))
+                  .arg(date.year(), 4, 10, QLatin1Char('0'))
+            + QStringLiteral(" / ") + stamp.time().toString(QStringLiteral("HH:mm:ss"));
+    lines << Rule << FaultDeskDialog::CallStackCaption.toUpper();
+    for (const QString& entry : m_shownTrace)
+        lines << Indent + entry;
+    lines << Rule << QStringLiteral("SYSTEMINFO:");
+    lines << Indent + QStringLiteral("Plattform:\t") + platformName(sys.platformId);
+    lines << Indent + QStringLiteral("Version:\t") + QString::number(sys.major) + QLatin1Char('.')
+            + QString::number(sys.minor);
+    lines << Indent + QStringLiteral("Build:\t") + QString::number(sys.build & 0xFFFF) + QStringLiteral("   ")
+            + LPSTRToVBString(sys.servicePack);
+    lines << Rule;
+    return lines.join(CrLf) + CrLf;
+}
+
+QString FaultDesk::programLogPath() const
+{
+    const QFileInfo exe(executablePath());
+    return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".EPT");
+}
+
+QString FaultDesk::programErrPath() const
+{
+    const QFileInfo exe(executablePath());
+    return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ERR");
+}
+
+QString FaultDesk::fallbackFolder() const
+{
+    if (!m_fallbackFolder.isEmpty())
+        return m_fallbackFolder;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share/rangeledger");
+    return folder;
+}
+
+QString FaultDesk::ensureFallbackFolder() const
+{
+    const QString folder = fallbackFolder();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool FaultDesk::appendTo(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool ok = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return ok && file.error() == QFileDevice::NoError;
+}
+
+QString FaultDesk::AppendProtocolFile()
+{
+    const QByteArray bytes = platform::toCp1252(BuildProtocol() + CrLf);
+    const QString primary = programLogPath();
+    if (appendTo(primary, bytes)) {
+        m_lastLogPath = primary;
+        return primary;
+    }
+    // An installed program's folder is normally read-only: keep the log per user.
+    const QString fallback = ensureFallbackFolder() + QLatin1Char('/') + QFileInfo(primary).fileName();
+    if (appendTo(fallback, bytes)) {
+        if (m_lastLogPath != fallback)
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Fehlerprotokoll: '%1' ist nicht beschreibbar, "
+                                                                   "das Protokoll steht in '%2'.")
+                                                        .arg(QDir::toNativeSeparators(primary),
+                                                             QDir::toNativeSeparators(fallback))));
+        m_lastLogPath = fallback;
+        return fallback;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Fehlerprotokoll: weder '%1' noch '%2' ist beschreibbar.")
+                                                .arg(QDir::toNativeSeparators(primary),
+                                                     QDir::toNativeSeparators(fallback))));
+    m_lastLogPath.clear();
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList FaultDesk::wrapForPrinting(const QString& protocolText)
+{
+    QStringList out;
+    QStringList lines = protocolText.split(CrLf);
+    // Only what ends with CR LF is a line.
+    lines.removeLast();
+    for (const QString& protocolLine : std::as_const(lines)) {
+        QString rest = protocolLine + QLatin1Char(' ');
+        QString output;
+        qsizetype count = 0;
+        qsizetype blank;
+        while ((blank = rest.indexOf(QLatin1Char(' '))) >= 0) {
+            const QString word = rest.left(blank + 1);
+            rest.remove(0, blank + 1);
+            count += word.size();
+            if (count > 73) {
+                if (!output.isEmpty()) {
+                    out << output;
+                    output = QString(20, QLatin1Char(' '));
+                }
+                count = word.size();
+            }
+            output += word;
+        }
+        if (!output.isEmpty())
+            out << output;
+    }
+    return out;
+}
+
+namespace {
+
+bool defaultPrinterSetup(QPrinter& printer)
+{
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (all.isEmpty())
+            return false;
+        info = all.first();
+    }
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+QWidget* messageParent(FaultDesk& desk)
+{
+    if (desk.hasDialog() && desk.dialog().isVisible())
+        return &desk.dialog();
+    return nullptr;
+}
+
+} // namespace
+
+bool FaultDesk::printProtocol()
+{
+    const QStringList lines = wrapForPrinting(BuildProtocol() + CrLf);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_programInfo + QStringLiteral(" - Fehlerprotokoll"));
+    const bool havePrinter = m_printerSetup ? m_printerSetup(printer) : defaultPrinterSetup(printer);
+    if (!havePrinter) {
+        platform::MessageBoxes::show(messageParent(*this),
+                                     QStringLiteral("Es ist kein Drucker eingerichtet. Das Fehlerprotokoll "
+                                                    "kann nicht gedruckt werden; speichern Sie es mit \"Speichern\"."));
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        platform::MessageBoxes::show(messageParent(*this),
+                                     QStringLiteral("Das Fehlerprotokoll konnte nicht auf dem Drucker '%1' "
+                                                    "gedruckt werden.")
+                                         .arg(printer.printerName()));
+        return false;
+    }
+    QFont font(QStringLiteral("Arial"), 10);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const qreal lineHeight = metrics.lineSpacing();
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * 8);
+    qreal y = 0;
+    for (const QString& line : lines) {
+        if (y + lineHeight > page.height() && y > 0) {
+            printer.newPage();
+            y = 0;
+        }
+        painter.drawText(QRectF(0, y, page.width(), lineHeight), line, option);
+        y += lineHeight;
+    }
+    // Ending the job makes the printer print it at once.
+    return painter.end();
+}
+
+QString FaultDesk::saveProtocol()
+{
+    QString target = programErrPath();
+    const QFileInfo primary(target);
+    const bool primaryWritable = primary.exists()
+        ? primary.isWritable() && QFileInfo(primary.absolutePath()).isWritable()
+        : QFileInfo(primary.absolutePath()).isDir() && QFileInfo(primary.absolutePath()).isWritable();
+    if (!primaryWritable)
+        target = ensureFallbackFolder() + QLatin1Char('/') + primary.fileName();
+    const QString shown = QDir::toNativeSeparators(target);
+    QWidget* parent = messageParent(*this);
+
+    if (QFileInfo::exists(target)) {
+        const auto answer = platform::MessageBoxes::show(
+            parent, QStringLiteral("Vorhandene Datei '") + shown + QStringLiteral("' überschreiben ?"),
+            platform::MsgIcon::Question, platform::MsgButtons::YesNo);
+        if (answer != platform::MsgAnswer::Yes)
+            return QString();
+    }
+
+    QSaveFile file(target);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        file.write(platform::toCp1252(BuildProtocol() + CrLf));
+        ok = file.commit();
+    }
+    if (!ok) {
+        platform::MessageBoxes::show(parent, QStringLiteral("Das Fehlerprotokoll konnte nicht in die Datei '") + shown
+                                                 + QStringLiteral("' geschrieben werden !"));
+        return QString();
+    }
+    platform::MessageBoxes::show(parent,
+                                 QStringLiteral("Das Fehlerprotokoll wurde in die Datei '") + shown
+                                     + QStringLiteral("' geschrieben !"),
+                                 platform::MsgIcon::Information, platform::MsgButtons::Ok);
+    return target;
+}
+
+// ---------------------------------------------------------------------------
+
+void FaultDesk::EndProgram()
+{
+    for (const auto& action : std::as_const(m_endActions))
+        action();
+    if (m_endHandler) {
+        g_programEnded = true;
+        m_endHandler();
+        return;
+    }
+    std::fflush(nullptr);
+    // At once: no window's closing logic, no settings written.
+    std::_Exit(0);
+}
+
+bool FaultDesk::programEnded() const
+{
+    return g_programEnded;
+}
+
+void FaultDesk::resetProgramEnded()
+{
+    g_programEnded = false;
+}
+
+// ---------------------------------------------------------------------------
+
+ScopedAnswers::ScopedAnswers(std::initializer_list<int> answers)
+    : m_answers(answers)
+{
+    FaultDesk& desk = FaultDesk::instance();
+    m_previousSource = desk.answerSource();
+    m_previousEnd = desk.endProgramHandler();
+    desk.setAnswerSource([this](const Failure& failure) {
+        m_failures.append(failure);
+        return m_answers.isEmpty() ? m_fallback : m_answers.takeFirst();
+    });
+    desk.setEndProgramHandler([this] { ++m_endCalls; });
+}
+
+ScopedAnswers::~ScopedAnswers()
+{
+    FaultDesk& desk = FaultDesk::instance();
+    desk.setAnswerSource(m_previousSource);
+    desk.setEndProgramHandler(m_previousEnd);
+    desk.resetProgramEnded();
+}
+
+} // namespace faultdesk
