@@ -1,0 +1,396 @@
+#include "listview.h"
+
+#include "numbers.h"
+#include "runtimeerror.h"
+#include "units.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace listview {
+
+namespace {
+
+constexpr int DefaultColumnTwips = 1440;
+
+ListView* owningList(const QTreeWidgetItem* item)
+{
+    return item ? qobject_cast<ListView*>(item->treeWidget()) : nullptr;
+}
+
+} // namespace
+
+ListItem::ListItem() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
+
+bool ListItem::operator<(const QTreeWidgetItem& other) const
+{
+    const ListView* list = owningList(this);
+    if (!list)
+        return QTreeWidgetItem::operator<(other);
+    const int column = list->sortKey();
+    return list->compareTexts(text(column), other.text(column)) < 0;
+}
+
+ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_collator(QLocale())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(false);
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);  // the list sorts only when told to (sortKey/sorted/sortOrder)
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    header()->setSortIndicatorShown(false);
+    header()->setResizeContentsPrecision(-1);  // LVColumnWidth measures every row
+    setColumnCount(0);
+
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int logical) { emit columnClick(logical); });
+
+    // The key index follows the rows in and out of the list, however they go.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            registerKeys(first, last);
+    });
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid())
+                    unregisterKeys(first, last);
+            });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        m_keys.clear();
+        registerKeys(0, topLevelItemCount() - 1);
+    });
+}
+
+ListView::~ListView() = default;
+
+// ---- Columns ----------------------------------------------------------------
+
+void ListView::setColumns(const QStringList& headers, const QList<int>& widthsTwips)
+{
+    setColumnCount(int(headers.size()));
+    setHeaderLabels(headers);
+    m_designedWidths.clear();
+    for (int i = 0; i < headers.size(); ++i) {
+        const int twips = i < widthsTwips.size() ? widthsTwips[i] : DefaultColumnTwips;
+        m_designedWidths.append(platform::units::px(twips));
+        setColumnWidth(i, m_designedWidths.last());
+    }
+    if (m_sortKey >= columnCount())
+        m_sortKey = 0;
+}
+
+void ListView::addColumn(const QString& headerText, int widthTwips)
+{
+    const int column = columnCount();
+    setColumnCount(column + 1);
+    headerItem()->setText(column, headerText);
+    while (m_designedWidths.size() < column)
+        m_designedWidths.append(platform::units::px(DefaultColumnTwips));
+    m_designedWidths.append(platform::units::px(widthTwips));
+    setColumnWidth(column, m_designedWidths.last());
+}
+
+QString ListView::columnHeaderText(int column) const
+{
+    return headerItem()->text(column);
+}
+
+int ListView::designedColumnWidth(int column) const
+{
+    if (column >= 0 && column < m_designedWidths.size())
+        return m_designedWidths[column];
+    return columnWidth(column);
+}
+
+void ListView::setDesignedColumnWidth(int column, int pixels)
+{
+    if (column < 0)
+        return;
+    while (m_designedWidths.size() <= column)
+        m_designedWidths.append(columnWidth(int(m_designedWidths.size())));
+    m_designedWidths[column] = pixels;
+    setColumnWidth(column, pixels);
+}
+
+// ---- Rows -------------------------------------------------------------------
+
+QTreeWidgetItem* ListView::insertRow(int position)
+{
+    position = std::clamp(position, 0, rowCount());
+    auto* item = new ListItem;
+    insertTopLevelItem(position, item);
+    return item;
+}
+
+// ---- Keys -------------------------------------------------------------------
+
+QString ListView::key(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+void ListView::setKey(QTreeWidgetItem* item, const QString& newKey)
+{
+    if (!item)
+        platform::raiseError(platform::ErrObjectNotSet);
+    if (item->treeWidget() != this || item->parent())
+        platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
+    const QString old = key(item);
+    if (old == newKey)
+        return;
+    if (!newKey.isEmpty()) {
+        QTreeWidgetItem* holder = m_keys.value(newKey);
+        if (holder && holder != item)
+            platform::raiseError(35602, QStringLiteral("Schlüssel ist nicht eindeutig in Auflistung"));
+    }
+    if (!old.isEmpty() && m_keys.value(old) == item)
+        m_keys.remove(old);
+    item->setData(0, KeyRole, newKey.isEmpty() ? QVariant() : QVariant(newKey));
+    if (!newKey.isEmpty())
+        m_keys.insert(newKey, item);
+}
+
+QTreeWidgetItem* ListView::findKey(const QString& k) const
+{
+    return k.isEmpty() ? nullptr : m_keys.value(k);
+}
+
+int ListView::recordNumber(const QTreeWidgetItem* item)
+{
+    const QString k = key(item);
+    if (k.size() < 2)
+        return 0;
+    const double n = platform::leadingNumber(k.mid(1));
+    if (!(n >= 0 && n <= 2147483647.0))
+        return 0;
+    return int(n);
+}
+
+void ListView::registerKeys(int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        const QString k = key(item);
+        if (!k.isEmpty())
+            m_keys.insert(k, item);
+    }
+}
+
+void ListView::unregisterKeys(int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        const QString k = key(item);
+        if (!k.isEmpty() && m_keys.value(k) == item)
+            m_keys.remove(k);
+    }
+}
+
+// ---- Cells ------------------------------------------------------------------
+
+QString ListView::cellTag(const QTreeWidgetItem* item, int column)
+{
+    return item ? item->data(column, TagRole).toString() : QString();
+}
+
+void ListView::setCellTag(QTreeWidgetItem* item, int column, const QString& tag)
+{
+    if (!item)
+        platform::raiseError(platform::ErrObjectNotSet);
+    item->setData(column, TagRole, tag);
+}
+
+void ListView::setCellColor(QTreeWidgetItem* item, int column, const QColor& color)
+{
+    if (!item)
+        platform::raiseError(platform::ErrObjectNotSet);
+    item->setForeground(column, QBrush(color));
+}
+
+void ListView::setCellBold(QTreeWidgetItem* item, int column, bool bold)
+{
+    if (!item)
+        platform::raiseError(platform::ErrObjectNotSet);
+    QFont font = item->font(column);
+    if (item->treeWidget() && !item->data(column, Qt::FontRole).isValid())
+        font = item->treeWidget()->font();
+    font.setBold(bold);
+    item->setFont(column, font);
+}
+
+bool ListView::cellBold(const QTreeWidgetItem* item, int column)
+{
+    return item && item->font(column).bold();
+}
+
+// ---- Selection --------------------------------------------------------------
+
+QTreeWidgetItem* ListView::selectedItem() const
+{
+    QTreeWidgetItem* current = currentItem();
+    if (current && current->isSelected())
+        return current;
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+void ListView::setSelectedItem(QTreeWidgetItem* item)
+{
+    if (!item) {
+        clearSelection();
+        return;
+    }
+    setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString ListView::selectedKey() const
+{
+    return key(selectedItem());
+}
+
+// ---- Sorting ----------------------------------------------------------------
+
+void ListView::checkColumn(int column) const
+{
+    if (column < 0 || column >= std::max(1, columnCount()))
+        platform::raiseError(platform::ErrInvalidProperty);
+}
+
+void ListView::setSortKey(int column)
+{
+    setSort(column, m_sorted, m_sortOrder);
+}
+
+void ListView::setSorted(bool on)
+{
+    setSort(m_sortKey, on, m_sortOrder);
+}
+
+void ListView::setSortOrder(Qt::SortOrder order)
+{
+    setSort(m_sortKey, m_sorted, order);
+}
+
+void ListView::setSort(int column, bool on, Qt::SortOrder order)
+{
+    checkColumn(column);
+    m_sortKey = column;
+    m_sorted = on;
+    m_sortOrder = order;
+    sortNow();
+}
+
+void ListView::sortNow()
+{
+    if (!m_sorted || rowCount() < 2)
+        return;
+    // QTreeWidget sorts stably through ListItem::operator<.
+    sortItems(m_sortKey, m_sortOrder);
+}
+
+void ListView::placeInSortOrder(QTreeWidgetItem* item)
+{
+    if (!m_sorted || !item || item->treeWidget() != this || item->parent())
+        return;
+    const int from = indexOfTopLevelItem(item);
+    const QString text = item->text(m_sortKey);
+    // Rows other than this one are in order; find the first row that does
+    // not come before the new one.
+    auto before = [&](int row) {
+        const int c = compareTexts(topLevelItem(row)->text(m_sortKey), text);
+        return m_sortOrder == Qt::AscendingOrder ? c < 0 : c > 0;
+    };
+    int lo = 0;
+    int hi = rowCount() - 1;  // rows without `from`
+    auto rowAtSkipping = [&](int i) { return i < from ? i : i + 1; };
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (before(rowAtSkipping(mid)))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == from)
+        return;
+    const bool wasCurrent = currentItem() == item;
+    const bool wasSelected = item->isSelected();
+    takeTopLevelItem(from);
+    insertTopLevelItem(lo, item);
+    if (wasSelected)
+        item->setSelected(true);
+    if (wasCurrent)
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+}
+
+int ListView::compareTexts(const QString& a, const QString& b) const
+{
+    return m_collator.compare(a, b);
+}
+
+// ---- Mouse and keyboard -------------------------------------------------------
+
+int ListView::buttonValue(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int ListView::shiftValue(Qt::KeyboardModifiers modifiers)
+{
+    int value = 0;
+    if (modifiers & Qt::ShiftModifier)
+        value |= 1;
+    if (modifiers & Qt::ControlModifier)
+        value |= 2;
+    if (modifiers & Qt::AltModifier)
+        value |= 4;
+    return value;
+}
+
+void ListView::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (QTreeWidgetItem* item = itemAt(event->position().toPoint()))
+        emit itemClick(item);
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    const QPointF pos = event->position();
+    emit mouseUp(buttonValue(event->button()), shiftValue(event->modifiers()),
+                 platform::units::pixelsToTwips(pos.x()), platform::units::pixelsToTwips(pos.y()));
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem* after = currentItem();
+    if (after && after != before)
+        emit itemClick(after);
+}
+
+} // namespace listview

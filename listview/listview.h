@@ -1,0 +1,170 @@
+#pragma once
+#include <QCollator>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+namespace listview {
+
+class ListView;
+
+// One row of a ListView. Column 0 is the row's main text, columns 1..n-1 its
+// sub-items. Compares rows by the list's own text sort (see ListView).
+class ListItem : public QTreeWidgetItem {
+public:
+    ListItem();
+    bool operator<(const QTreeWidgetItem& other) const override;
+};
+
+// A report-style list: column headers, rows with a main text and sub-items,
+// a key per row (unique within the list), a tag per cell, colour and bold per
+// cell, and the list's own case-insensitive alphabetical sort by one column
+// with one ascending/descending flag for the whole list.
+//
+// Rows are QTreeWidgetItems (created as ListItem); positions are 0-based in
+// Qt style, columns too (0 = main text, k = sub-item k). Fill a list with
+// listview::lvwAddRow (lvwhelpers.h) rather than by hand, so rows get their
+// key and take their sorted place while sorting is on.
+//
+//     auto* daten = new listview::ListView(this);
+//     daten->setObjectName("daten");
+//     daten->setColumns({"DS", "Bezeichnung", "Betrag", "Nachkauf"}, {600, 2400, 1000, 1200});
+//     listview::lvwAddRow(daten, 1, QStringLiteral("k%1").arg(i), {}, {}, QString::number(i),
+//                         name + '\t' + price + '\t' + limit);
+//     connect(daten, &listview::ListView::itemClick, this, [&](QTreeWidgetItem* item) {
+//         akt_ds = listview::ListView::recordNumber(item);   // "k12" -> 12
+//     });
+//     connect(daten, &listview::ListView::columnClick, this, [&](int column) {
+//         listview::MultiSortListView(column, daten, listview::SortNumber);
+//     });
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    // Data roles of the cells, beside Qt's display/foreground/font roles.
+    enum Role {
+        KeyRole = Qt::UserRole + 1,  // column 0 only: the row's key
+        TagRole,                     // every cell: its tag (a text, empty by default)
+        LargeIconRole,               // column 0 only: the large icon (a QIcon)
+    };
+
+    explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
+
+    // ---- Columns --------------------------------------------------------
+    // Replaces all columns. Widths in twips as laid out (15 twips = 1 pixel);
+    // missing widths take 1440 twips (one inch, the usual default).
+    void setColumns(const QStringList& headers, const QList<int>& widthsTwips = {});
+    // Appends one column.
+    void addColumn(const QString& header, int widthTwips = 1440);
+    QString columnHeaderText(int column) const;
+    // The width a column was laid out with, in pixels (LVColumnWidth never
+    // makes a column narrower than this).
+    int designedColumnWidth(int column) const;
+    void setDesignedColumnWidth(int column, int pixels);
+    // Pixels the widest cell of a column needs (every row is measured); -1
+    // without rows.
+    int contentWidth(int column) const { return sizeHintForColumn(column); }
+
+    // ---- Rows -----------------------------------------------------------
+    int rowCount() const { return topLevelItemCount(); }
+    QTreeWidgetItem* rowAt(int position) const { return topLevelItem(position); }
+    // Inserts a new empty ListItem at 0-based position (clamped to 0..rowCount()).
+    // It does not take its sorted place; see placeInSortOrder.
+    QTreeWidgetItem* insertRow(int position);
+    QTreeWidgetItem* appendRow() { return insertRow(rowCount()); }
+    // Removes every row (the columns stay).
+    void clearRows() { clear(); }
+
+    // ---- Keys -----------------------------------------------------------
+    static QString key(const QTreeWidgetItem* item);
+    // Sets the key of a row of this list. An empty key removes it. A key that
+    // another row already holds raises platform::RuntimeError 35602; a row of
+    // another list raises 35600.
+    void setKey(QTreeWidgetItem* item, const QString& key);
+    // The row with that key, or nullptr.
+    QTreeWidgetItem* findKey(const QString& key) const;
+    // The record number a key "k" + number carries: the leading number after
+    // the first character; 0 for a row without key, a key without a number,
+    // or nullptr.
+    static int recordNumber(const QTreeWidgetItem* item);
+
+    // ---- Cells ----------------------------------------------------------
+    // Text: QTreeWidgetItem::text(column) / setText(column, text).
+    static QString cellTag(const QTreeWidgetItem* item, int column);
+    static void setCellTag(QTreeWidgetItem* item, int column, const QString& tag);
+    // Text colour (0x00BBGGRR colour numbers go through platform::colorFromBgr).
+    static void setCellColor(QTreeWidgetItem* item, int column, const QColor& color);
+    static void setCellBold(QTreeWidgetItem* item, int column, bool bold);
+    static bool cellBold(const QTreeWidgetItem* item, int column);
+
+    // ---- Selection --------------------------------------------------------
+    // The selected row (the current one when it is selected), or nullptr.
+    QTreeWidgetItem* selectedItem() const;
+    // Makes a row the current and only selected one; nullptr clears the
+    // selection. Emits no itemClick.
+    void setSelectedItem(QTreeWidgetItem* item);
+    // Key of the selected row, empty without one.
+    QString selectedKey() const;
+
+    // ---- The list's own sort ----------------------------------------------
+    // One sort column, a switch and one order for the whole list. While the
+    // switch is on, the list keeps itself sorted by the texts of the sort
+    // column: setting any of the three sorts it at once, and lvwAddRow puts
+    // each new row into its sorted place. Comparison: alphabetical and
+    // case-insensitive under the regional settings; rows that compare equal
+    // keep their order.
+    int sortKey() const { return m_sortKey; }
+    bool sorted() const { return m_sorted; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // A sort column outside 0..columnCount()-1 raises platform::RuntimeError 380.
+    void setSortKey(int column);
+    void setSorted(bool on);
+    void setSortOrder(Qt::SortOrder order);
+    // All three at once, with at most one sort.
+    void setSort(int column, bool on, Qt::SortOrder order);
+    // Sorts now (when the switch is on).
+    void sortNow();
+    // Moves one row to its place in the sort order (when the switch is on);
+    // it goes first among the rows that compare equal to it.
+    void placeInSortOrder(QTreeWidgetItem* item);
+    // The list's text comparison: <0, 0, >0.
+    int compareTexts(const QString& a, const QString& b) const;
+
+    // ---- Values of the mouse events -----------------------------------------
+    static int buttonValue(Qt::MouseButton button);  // 1 left, 2 right, 4 middle
+    static int shiftValue(Qt::KeyboardModifiers modifiers);  // 1 Shift, 2 Ctrl, 4 Alt
+
+signals:
+    // A row was clicked (mouse press with the left button on a row) or made
+    // current with the keyboard. Comes before mouseUp of the same click.
+    void itemClick(QTreeWidgetItem* item);
+    // A mouse button was released over the list: button and shift values as
+    // above, position in twips relative to the list's client area.
+    void mouseUp(int button, int shift, double x, double y);
+    // A column header was clicked: its position minus 1, i.e. 0 for the first
+    // column, which is the index MultiSortListView takes.
+    void columnClick(int column);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void registerKeys(int first, int last);
+    void unregisterKeys(int first, int last);
+    void checkColumn(int column) const;
+
+    QList<int> m_designedWidths;
+    QHash<QString, QTreeWidgetItem*> m_keys;
+    QCollator m_collator;
+    int m_sortKey = 0;
+    bool m_sorted = false;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+} // namespace listview
