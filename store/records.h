@@ -32,6 +32,7 @@ struct Schiessabend {
     QByteArray encode() const;
     static Schiessabend decode(const char* data, qsizetype size);
     static Schiessabend decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    bool operator==(const Schiessabend&) const = default;
 };
 
 // One club member ("mitglieder.dat").
@@ -50,6 +51,7 @@ struct Mitglied {
     QByteArray encode() const;
     static Mitglied decode(const char* data, qsizetype size);
     static Mitglied decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    bool operator==(const Mitglied&) const = default;
 };
 
 // One target type with its price ("scheiben.dat").
@@ -64,6 +66,7 @@ struct Scheibe {
     QByteArray encode() const;
     static Scheibe decode(const char* data, qsizetype size);
     static Scheibe decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    bool operator==(const Scheibe&) const = default;
 };
 
 // One event ("veranstaltung.dat").
@@ -78,6 +81,7 @@ struct Veranstaltung {
     QByteArray encode() const;
     static Veranstaltung decode(const char* data, qsizetype size);
     static Veranstaltung decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    bool operator==(const Veranstaltung&) const = default;
 };
 
 // One purchase line ("teilnehmer.dat").
@@ -100,6 +104,7 @@ struct Teilnehmer {
     QByteArray encode() const;
     static Teilnehmer decode(const char* data, qsizetype size);
     static Teilnehmer decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    bool operator==(const Teilnehmer&) const = default;
 };
 
 // One favourite ("favoriten.dat"): the member number as text.
@@ -117,6 +122,7 @@ struct Favorit {
     QByteArray encode() const;
     static Favorit decode(const char* data, qsizetype size);
     static Favorit decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    bool operator==(const Favorit&) const = default;
 };
 
 // One entry of the start-number table ("startnr.dat").
@@ -130,6 +136,7 @@ struct Startnummer {
     QByteArray encode() const;
     static Startnummer decode(const char* data, qsizetype size);
     static Startnummer decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    bool operator==(const Startnummer&) const = default;
 };
 
 // A text as a field of the given width stores it: cut, or blank-padded.

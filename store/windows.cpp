@@ -1,0 +1,78 @@
+#include "windows.h"
+
+namespace store {
+
+WindowRegistry& WindowRegistry::instance()
+{
+    static WindowRegistry registry;
+    return registry;
+}
+
+void WindowRegistry::registerWindow(const QString& name, Factory factory)
+{
+    m_factories[name] = std::move(factory);
+}
+
+void WindowRegistry::registerAction(const QString& name, Action action)
+{
+    m_actions[name] = std::move(action);
+}
+
+bool WindowRegistry::hasWindow(const QString& name) const
+{
+    const auto it = m_factories.find(name);
+    return it != m_factories.end() && it->second;
+}
+
+bool WindowRegistry::hasAction(const QString& name) const
+{
+    const auto it = m_actions.find(name);
+    return it != m_actions.end() && it->second;
+}
+
+QWidget* WindowRegistry::find(const QString& name) const
+{
+    const auto it = m_open.find(name);
+    return it == m_open.end() ? nullptr : it->second.data();
+}
+
+QWidget* WindowRegistry::show(const QString& name)
+{
+    QWidget* window = find(name);
+    if (!window) {
+        if (!hasWindow(name))
+            return nullptr;
+        window = m_factories[name]();
+        if (!window)
+            return nullptr;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_open[name] = window;
+    }
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+bool WindowRegistry::run(const QString& name)
+{
+    if (!hasAction(name))
+        return false;
+    // A copy: the action may register actions itself.
+    const Action action = m_actions[name];
+    action();
+    return true;
+}
+
+void WindowRegistry::clear()
+{
+    for (auto& [name, window] : m_open)
+        delete window.data();
+    m_open.clear();
+    m_factories.clear();
+    m_actions.clear();
+}
+
+} // namespace store

@@ -1,0 +1,225 @@
+#include "records.h"
+#include "testbytes.h"
+
+#include <gtest/gtest.h>
+
+using namespace store;
+using testbytes::hex;
+using testbytes::padded;
+
+namespace {
+
+// One row: the record as assigned, its bytes in the file, and the record as it reads back.
+template <class R>
+struct Row {
+    const char* what;
+    R assigned;
+    QByteArray bytes;
+    R readBack;
+};
+
+template <class R>
+void checkRows(const std::vector<Row<R>>& rows)
+{
+    for (const Row<R>& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(row.bytes.size(), R::Length);
+        EXPECT_EQ(row.assigned.encode().toHex(' '), row.bytes.toHex(' '));
+        EXPECT_TRUE(R::decode(row.bytes) == row.readBack);
+    }
+}
+
+QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+
+} // namespace
+
+TEST(RecordLayout, Schiessabend)
+{
+    Schiessabend a;
+    a.bezeichnung = QStringLiteral("Pokalschießen 2004");
+    a.datum = QStringLiteral("12.03.2004");
+    a.teilnehmerzahl = 17;
+    a.serienzahl = -2;
+    a.einnahmen = 12.5;
+    a.veranstaltung = 300;
+    Schiessabend aBack = a;
+    aBack.bezeichnung += blanks(32);
+
+    Schiessabend b;
+    b.bezeichnung = QStringLiteral("€") + QString(60, QLatin1Char('x'));
+    b.datum = QStringLiteral("1.3.2004 abends");
+    b.teilnehmerzahl = 32767;
+    b.serienzahl = -32768;
+    b.einnahmen = -0.25;
+    Schiessabend bBack = b;
+    bBack.bezeichnung = QStringLiteral("€") + QString(49, QLatin1Char('x'));
+    bBack.datum = QStringLiteral("1.3.2004 a");
+
+    checkRows<Schiessabend>({
+        {"umlaut, padding, negative 16-bit, double",
+         a,
+         padded("Pokalschie\xDF" "en 2004", 50) + "12.03.2004" + hex("11 00 FE FF 00 00 00 00 00 00 29 40 2C 01"),
+         aBack},
+        {"euro sign, texts cut, 16-bit limits",
+         b,
+         "\x80" + QByteArray(49, 'x') + "1.3.2004 a" + hex("FF 7F 00 80 00 00 00 00 00 00 D0 BF 00 00"),
+         bBack},
+    });
+}
+
+TEST(RecordLayout, Mitglied)
+{
+    Mitglied a;
+    a.name = QStringLiteral("Müller");
+    a.vorname = QStringLiteral("Hans-Jürgen");
+    a.mitgliedsnr = 123456;
+    a.geburtstag = QStringLiteral("12.03.1965");
+    a.zusatzzahl = 7.5f;
+    a.zusatzzeichen = QStringLiteral("A");
+    a.startnr = 42;
+    Mitglied aBack = a;
+    aBack.name += blanks(14);
+    aBack.vorname += blanks(9);
+
+    Mitglied b;
+    b.name = QStringLiteral("Schmidt-Oberhausenerin");
+    b.mitgliedsnr = -1;
+    b.zusatzzahl = -1.5f;
+    b.zusatzzeichen = QStringLiteral("XY");
+    b.startnr = -1;
+    Mitglied bBack = b;
+    bBack.name = QStringLiteral("Schmidt-Oberhausener");
+    bBack.vorname = blanks(20);
+    bBack.geburtstag = blanks(10);
+    bBack.zusatzzeichen = QStringLiteral("X");
+
+    checkRows<Mitglied>({
+        {"member with umlauts",
+         a,
+         padded("M\xFCller", 20) + padded("Hans-J\xFCrgen", 20) + hex("40 E2 01 00") + "12.03.1965"
+             + hex("00 00 F0 40") + "A" + hex("2A 00"),
+         aBack},
+        {"cut name, empty texts, negative numbers",
+         b,
+         QByteArray("Schmidt-Oberhausener") + QByteArray(20, ' ') + hex("FF FF FF FF") + QByteArray(10, ' ')
+             + hex("00 00 C0 BF") + "X" + hex("FF FF"),
+         bBack},
+    });
+}
+
+TEST(RecordLayout, Scheibe)
+{
+    Scheibe a;
+    a.bezeichnung = QStringLiteral("Luftgewehr 10 Serien");
+    a.betrag = 2.5;
+    a.nachkauf = 3.0f;
+    Scheibe aBack = a;
+    aBack.bezeichnung += blanks(10);
+
+    Scheibe b;
+    b.bezeichnung = QStringLiteral("Ÿ");
+    Scheibe bBack = b;
+    bBack.bezeichnung += blanks(29);
+
+    checkRows<Scheibe>({
+        {"price and limit", a,
+         padded("Luftgewehr 10 Serien", 30) + hex("00 00 00 00 00 00 04 40 00 00 40 40"), aBack},
+        {"0x9F character, zero numbers", b, padded("\x9F", 30) + QByteArray(12, '\0'), bBack},
+    });
+}
+
+TEST(RecordLayout, Veranstaltung)
+{
+    Veranstaltung a;
+    a.bezeichnung = QStringLiteral("Kreismeisterschaft");
+    a.mehrtaegig = 1;
+    a.jahr = 2004;
+    Veranstaltung aBack = a;
+    aBack.bezeichnung += blanks(32);
+
+    checkRows<Veranstaltung>({
+        {"multi-day event", a, padded("Kreismeisterschaft", 50) + hex("01 00 D4 07"), aBack},
+    });
+}
+
+TEST(RecordLayout, Teilnehmer)
+{
+    Teilnehmer a;
+    a.serien = 3.0f;
+    a.betrag = 7.5f;
+    a.serientyp = QStringLiteral("Luftpistole Auflage 10er");
+    a.zusatzzahl = 1.0f;
+    a.name = QStringLiteral("Müller Hans");
+    a.mitgliedsnr = 70000;
+    a.geburtstag = QStringLiteral("29.02.2004");
+    a.abend = 7;
+    a.startnr = 12;
+    a.veranstaltung = 3;
+    Teilnehmer aBack = a;
+    aBack.serientyp = QStringLiteral("Luftpistole Auflage ");
+    aBack.zusatzzeichen = QStringLiteral(" ");
+    aBack.name += blanks(39);
+
+    checkRows<Teilnehmer>({
+        {"purchase line, target type cut to 20",
+         a,
+         hex("00 00 40 40 00 00 F0 40") + "Luftpistole Auflage " + " " + hex("00 00 80 3F")
+             + padded("M\xFCller Hans", 50) + hex("70 11 01 00") + "29.02.2004" + hex("07 00 0C 00 03 00"),
+         aBack},
+    });
+}
+
+TEST(RecordLayout, Favorit)
+{
+    auto fav = [](const QString& text) {
+        Favorit f;
+        f.mitgliedsnr = text;
+        return f;
+    };
+    checkRows<Favorit>({
+        {"digits", fav(Favorit::textOf(123456)), QByteArray("123456  "), fav(QStringLiteral("123456  "))},
+        {"negative", fav(Favorit::textOf(-42)), QByteArray("-42     "), fav(QStringLiteral("-42     "))},
+        {"more than 8 digits are cut", fav(Favorit::textOf(123456789)), QByteArray("12345678"),
+         fav(QStringLiteral("12345678"))},
+    });
+    EXPECT_EQ(fav(QStringLiteral("123456  ")).number(), 123456.0);
+    EXPECT_EQ(fav(QStringLiteral("-42     ")).number(), -42.0);
+    EXPECT_EQ(fav(QStringLiteral("        ")).number(), 0.0);
+}
+
+TEST(RecordLayout, Startnummer)
+{
+    Startnummer a;
+    a.mitgliedsnr = 123456;
+    a.startnr = 300;
+    Startnummer b;
+    b.mitgliedsnr = -2;
+    b.startnr = -32768;
+    checkRows<Startnummer>({
+        {"pair", a, hex("40 E2 01 00 2C 01"), a},
+        {"negative", b, hex("FE FF FF FF 00 80"), b},
+    });
+}
+
+TEST(RecordLayout, ShortAndGarbageBytesDecode)
+{
+    // Missing bytes read as zero bytes.
+    const Startnummer s = Startnummer::decode(hex("01 02 03"));
+    EXPECT_EQ(s.mitgliedsnr, 0x030201);
+    EXPECT_EQ(s.startnr, 0);
+    const Schiessabend e = Schiessabend::decode(QByteArray());
+    EXPECT_EQ(e.bezeichnung, QString(50, QChar(0)));
+    EXPECT_EQ(e.einnahmen, 0.0);
+
+    // Every byte value decodes, and encodes back to the same bytes.
+    QByteArray all(Teilnehmer::Length, '\0');
+    for (int i = 0; i < all.size(); ++i)
+        all[i] = char(0x7F + i);
+    EXPECT_EQ(Teilnehmer::decode(all).encode().toHex(), all.toHex());
+    for (int start : {0, 0x80, 0x9A}) {
+        QByteArray texts(Veranstaltung::Length, '\0');
+        for (int i = 0; i < 50; ++i)
+            texts[i] = char(start + i);
+        EXPECT_EQ(Veranstaltung::decode(texts).encode().toHex(), texts.toHex());
+    }
+}
