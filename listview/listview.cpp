@@ -73,7 +73,11 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_collator(QLocale())
     });
 }
 
-ListView::~ListView() = default;
+ListView::~ListView()
+{
+    // The base class deletes the rows after our members are gone.
+    disconnect(model(), nullptr, this, nullptr);
+}
 
 // ---- Columns ----------------------------------------------------------------
 
