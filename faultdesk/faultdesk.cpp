@@ -20,8 +20,8 @@
 #include <QSaveFile>
 #include <QSequentialIterable>
 #include <QStandardPaths>
-#include <QTextOption>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/utsname.h>
@@ -468,21 +468,26 @@ bool FaultDesk::printProtocol()
                                          .arg(printer.printerName()));
         return false;
     }
-    QFont font(QStringLiteral("Arial"), 10);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, &printer);
+    painter.setFont(QFont(QStringLiteral("Arial"), 10));
+    const QFontMetricsF metrics = QFontMetricsF(painter.fontMetrics());
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const qreal lineHeight = metrics.lineSpacing();
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * 8);
+    const qreal tabStop = metrics.averageCharWidth() * 8;
     qreal y = 0;
     for (const QString& line : lines) {
         if (y + lineHeight > page.height() && y > 0) {
             printer.newPage();
             y = 0;
         }
-        painter.drawText(QRectF(0, y, page.width(), lineHeight), line, option);
+        // Tabs jump to the next stop of eight average characters.
+        qreal x = 0;
+        const QStringList pieces = line.split(QLatin1Char('\t'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                x = (std::floor(x / tabStop) + 1) * tabStop;
+            painter.drawText(QPointF(x, y + metrics.ascent()), pieces.at(i));
+            x += metrics.horizontalAdvance(pieces.at(i));
+        }
         y += lineHeight;
     }
     // Ending the job makes the printer print it at once.
@@ -529,10 +534,23 @@ QString FaultDesk::saveProtocol()
 
 // ---------------------------------------------------------------------------
 
+int FaultDesk::addEndProgramAction(std::function<void()> action)
+{
+    const int id = m_nextActionId++;
+    m_endActions.append({id, std::move(action)});
+    return id;
+}
+
+void FaultDesk::removeEndProgramAction(int id)
+{
+    m_endActions.removeIf([id](const auto& entry) { return entry.first == id; });
+}
+
 void FaultDesk::EndProgram()
 {
-    for (const auto& action : std::as_const(m_endActions))
-        action();
+    const auto actions = m_endActions;
+    for (const auto& action : actions)
+        action.second();
     if (m_endHandler) {
         g_programEnded = true;
         m_endHandler();

@@ -135,7 +135,9 @@ public:
     // convention skips its statements from then on (see programEnded()).
     void setEndProgramHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
     const std::function<void()>& endProgramHandler() const { return m_endHandler; }
-    void addEndProgramAction(std::function<void()> action) { m_endActions.push_back(std::move(action)); }
+    // Returns an id for removeEndProgramAction.
+    int addEndProgramAction(std::function<void()> action);
+    void removeEndProgramAction(int id);
     // Runs the end actions and the handler (or ends the process).
     void EndProgram();
     bool programEnded() const;
@@ -179,7 +181,8 @@ private:
 
     AnswerSource m_answerSource;
     std::function<void()> m_endHandler;
-    QList<std::function<void()>> m_endActions;
+    QList<std::pair<int, std::function<void()>>> m_endActions;
+    int m_nextActionId = 1;
     std::function<QDateTime()> m_clock;
     QString m_executablePath;
     QString m_fallbackFolder;

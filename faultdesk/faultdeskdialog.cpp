@@ -76,10 +76,11 @@ FaultDeskDialog::FaultDeskDialog(QWidget* parent)
     framComment->setPalette(black);
     lblComment = new QLabel(framComment);
     lblComment->setObjectName(QStringLiteral("lblComment"));
+    // Small enough that each of the three lines fits the frame's width.
     QFont bold = font();
+    bold.setPointSizeF(7);
     bold.setBold(true);
     lblComment->setFont(bold);
-    lblComment->setWordWrap(true);
     lblComment->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     place(lblComment, 90, 60, FrameWidth - 180, CommentHeight - 120);
 

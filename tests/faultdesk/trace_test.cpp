@@ -1,0 +1,125 @@
+#include "fixture.h"
+#include "procedure.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTime>
+
+using faultdesk::Procedure;
+
+namespace {
+
+void queryUnload(int Cancel, int UnloadMode)
+{
+    Procedure p("Form1", "Form_QueryUnload",
+                "Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As Integer)");
+    p.param("UnloadMode", UnloadMode).param("Cancel", Cancel);
+}
+
+// Optional AccountForHeaders: logged only when the caller gave it.
+void columnWidth(std::optional<bool> AccountForHeaders)
+{
+    Procedure p("Module1", "LVColumnWidth",
+                "Public Sub LVColumnWidth(oListView As MSComctlLib.ListView, Optional AccountForHeaders As Boolean = False)");
+    if (AccountForHeaders)
+        p.param("AccountForHeaders", *AccountForHeaders);
+    p.param("oListView", faultdesk::typeParam);
+}
+
+} // namespace
+
+TEST_F(FaultDeskTest, EntryReadsTimeModuleAndDeclaration)
+{
+    desk().setClock([] { return QDateTime(QDate(2004, 3, 27), QTime(9, 5, 7)); });
+    Procedure p("Form2", "Command4_Click", "Private Sub Command4_Click()");
+    EXPECT_EQ(desk().trace(), QStringList{"09:05:07 [Form2] Private Sub Command4_Click()"});
+}
+
+TEST_F(FaultDeskTest, FortyFirstEntryPushesOutTheOldest)
+{
+    for (int i = 1; i <= 41; ++i)
+        desk().CallStack(QStringLiteral("[Module1] Public Sub p%1()").arg(i));
+    const QStringList trace = desk().trace();
+    ASSERT_EQ(trace.size(), 40);
+    EXPECT_EQ(trace.first(), "14:03:22 [Module1] Public Sub p41()");
+    EXPECT_EQ(trace.last(), "14:03:22 [Module1] Public Sub p2()");
+
+    // Parameter lines count as entries too.
+    queryUnload(0, 1);
+    EXPECT_EQ(desk().trace().size(), 40);
+    EXPECT_EQ(desk().trace().last(), "14:03:22 [Module1] Public Sub p5()");
+}
+
+TEST_F(FaultDeskTest, ParametersReadInDeclarationOrderBelowTheirEntry)
+{
+    desk().CallStack("[Form2] Private Sub Command4_Click()");
+    queryUnload(0, 1);
+    const QStringList expected{
+        "14:03:22 [Form1] Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As Integer)",
+        "\tCancel:\t0",
+        "\tUnloadMode:\t1",
+        "14:03:22 [Form2] Private Sub Command4_Click()",
+    };
+    EXPECT_EQ(desk().trace(), expected);
+}
+
+TEST_F(FaultDeskTest, OptionalParameterLeftOutGivesNoLineAndTypedParameterReadsType)
+{
+    columnWidth(std::nullopt);
+    columnWidth(true);
+    const QString entry = "14:03:22 [Module1] Public Sub LVColumnWidth(oListView As MSComctlLib.ListView, "
+                          "Optional AccountForHeaders As Boolean = False)";
+    const QStringList expected{
+        entry, "\toListView:\t[TYPE]", "\tAccountForHeaders:\tTrue",
+        entry, "\toListView:\t[TYPE]",
+    };
+    EXPECT_EQ(desk().trace(), expected);
+}
+
+TEST_F(FaultDeskTest, ObjectParameterReadsNothingOrItsClass)
+{
+    QLabel label;
+    QPointer<QObject> none;
+    Procedure p("Module1", "schrift_in_bildfeld", "Public Sub schrift_in_bildfeld(bild As Object, ziel As Object)");
+    p.paramObject("ziel", none.data()).param("bild", &label);
+    const QStringList expected{
+        "14:03:22 [Module1] Public Sub schrift_in_bildfeld(bild As Object, ziel As Object)",
+        "\tbild:\t[OBJECT:QLabel]",
+        "\tziel:\t[NOTHING]",
+    };
+    EXPECT_EQ(desk().trace(), expected);
+}
+
+TEST_F(FaultDeskTest, ValuesRenderInTheirTextForm)
+{
+    QLabel label;
+    const struct {
+        QVariant value;
+        QString text;
+    } cases[] = {
+        {QVariant(), "[EMPTY]"},
+        {QVariant::fromValue(nullptr), "[NULL]"},
+        {QVariantList{1, 2}, "[ARRAY]"},
+        {QStringList{"a"}, "[ARRAY]"},
+        {QVariant::fromValue(QList<int>{1, 2}), "[ARRAY]"},
+        {QString("Müller"), "Müller"},
+        {QString(), ""},
+        {42, "42"},
+        {-7, "-7"},
+        {7.5, "7,5"},          // the regional decimal comma (tests pin German)
+        {12.0, "12"},
+        {true, "True"},
+        {false, "False"},
+        {QDate(2004, 3, 1), "01.03.2004"},
+        {QVariant::fromValue(static_cast<QObject*>(nullptr)), "[NOTHING]"},
+        {QVariant::fromValue(static_cast<QObject*>(&label)), "[OBJECT:QLabel]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(faultdesk::FaultDesk::renderValue(c.value), c.text) << qPrintable(c.value.typeName());
+}
+
+TEST_F(FaultDeskTest, ParameterWithoutAnyEntryStillLands)
+{
+    desk().CallStackParam("x", QVariant(1));
+    EXPECT_EQ(desk().trace(), QStringList{"\tx:\t1"});
+}
