@@ -1,12 +1,15 @@
+#include "form1.h"
+#include "startup.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Zielkasse V1.0"));
-    window.setWindowTitle(QStringLiteral("Zielkasse V1.0"));
-    window.resize(400, 200);
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rangeledger"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // Form1 ends the program itself; closing it never returns here.
+    std::unique_ptr<app::Form1> form(app::startProgram());
+    return QApplication::exec();
 }

@@ -1,0 +1,17 @@
+#include "startup.h"
+
+#include "form1.h"
+#include "windowsetup.h"
+
+namespace app {
+
+Form1* startProgram()
+{
+    registerWindows();
+    auto* form = new Form1;
+    form->Form_Load();
+    form->show();
+    return form;
+}
+
+} // namespace app
