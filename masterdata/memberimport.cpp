@@ -1,0 +1,581 @@
+#include "memberimport.h"
+
+#include "cp1252.h"
+#include "faultdesk.h"
+#include "filedialog.h"
+#include "fileutil.h"
+#include "messagebox.h"
+#include "numbers.h"
+#include "procedure.h"
+#include "programstate.h"
+#include "runtimeerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace masterdata {
+namespace {
+
+const QString CancelText = QStringLiteral("Import abgebrochen. Keine Mitglieder eingelesen!");
+
+constexpr qsizetype ReadBlock = 64 * 1024;
+// A "line" of a file that is not text may have no line end at all.
+constexpr qsizetype MaxLineBytes = 1024 * 1024;
+
+[[noreturn]] void raiseFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        platform::raiseError(platform::ErrFileNotFound);
+    case ENOTDIR:
+        platform::raiseError(platform::ErrPathNotFound);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        platform::raiseError(platform::ErrDiskFull);
+    case EACCES:
+    case EPERM:
+        platform::raiseError(platform::ErrPermissionDenied);
+    case EIO:
+        platform::raiseError(57);
+    default:
+        platform::raiseError(platform::ErrPathFileAccess);
+    }
+}
+
+void syncFolderOf(const QString& path)
+{
+    QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString temporaryNameOf(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+        return path.left(path.size() - 4) + QStringLiteral(".neu");
+    return path + QStringLiteral(".neu");
+}
+
+// The new member and start-number files of one import, kept in memory until
+// they replace the old ones. The counts in the program state move with every
+// record added, as they do while a file is written record by record; a job
+// that never reaches its files gives the old counts back.
+class ImportJob {
+public:
+    explicit ImportJob(store::ProgramState& state)
+        : m_state(state)
+        , m_oldMembers(state.anzahl_mitglieder)
+        , m_oldStartCount(state.anzahl_startnr)
+        , m_oldMaxStartnr(state.max_startnr)
+    {
+        registerEndAction();
+        s_running = this;
+    }
+
+    ~ImportJob()
+    {
+        if (s_running == this)
+            s_running = nullptr;
+        if (!m_committed)
+            giveBack();
+    }
+
+    ImportJob(const ImportJob&) = delete;
+    ImportJob& operator=(const ImportJob&) = delete;
+
+    // The member file starts empty: from here on the old members are gone.
+    void startMembers()
+    {
+        m_members.clear();
+        m_state.anzahl_mitglieder = 0;
+        m_haveMembers = true;
+    }
+
+    // The start-number table as it stands: the first anzahl_startnr records.
+    void loadTable()
+    {
+        m_table.clear();
+        m_firstIndex.clear();
+        const int64_t count = m_state.anzahl_startnr;
+        m_table = QByteArray();
+        m_table.reserve(qsizetype(count) * store::Startnummer::Length);
+        for (int64_t i = 1; i <= count; ++i) {
+            const QByteArray bytes = m_state.files.startnr.readBytes(i);
+            const store::Startnummer entry = store::Startnummer::decode(bytes);
+            m_firstIndex.insert(entry.mitgliedsnr, entry.startnr); // keeps the first one
+            m_table.append(bytes);
+        }
+        m_tableChanged = false;
+    }
+
+    // A table rebuilt from nothing.
+    void startTable()
+    {
+        m_table.clear();
+        m_firstIndex.clear();
+        m_state.anzahl_startnr = 0;
+        m_tableChanged = true;
+    }
+
+    // The start number of the first entry of that member number, if any.
+    bool lookup(int32_t mitgliedsnr, int16_t& startnr) const
+    {
+        const auto it = m_firstIndex.constFind(mitgliedsnr);
+        if (it == m_firstIndex.constEnd())
+            return false;
+        startnr = it.value();
+        return true;
+    }
+
+    void addMember(const store::Mitglied& member)
+    {
+        m_members.append(member.encode());
+        m_last = member;
+        store::addOne(m_state.anzahl_mitglieder);
+    }
+
+    void addPair(int32_t mitgliedsnr, int16_t startnr)
+    {
+        store::Startnummer entry;
+        entry.mitgliedsnr = mitgliedsnr;
+        entry.startnr = startnr;
+        m_table.append(entry.encode());
+        m_firstIndex.insert(mitgliedsnr, startnr);
+        m_tableChanged = true;
+        m_state.records.startnummer = entry;
+    }
+
+    // Puts the new files in place and opens them again.
+    void commit()
+    {
+        if (m_committed)
+            return;
+        if (m_tableChanged) {
+            replaceFile(m_state.dataFile(QString::fromLatin1(store::Startnummer::FileName)), m_table);
+            // The open handle still names the old file.
+            m_state.open<store::Startnummer>();
+            m_tableChanged = false;
+        }
+        if (m_haveMembers) {
+            replaceFile(m_state.dataFile(QString::fromLatin1(store::Mitglied::FileName)), m_members);
+            m_state.open<store::Mitglied>();
+            if (!m_members.isEmpty())
+                m_state.records.mitglied = m_last;
+        }
+        m_committed = true;
+    }
+
+    // After the user left the import: what was written so far stays. When even
+    // that fails, the old files are still whole and the user is told that no
+    // member was read.
+    void commitAfterLeave(QWidget* parent)
+    {
+        try {
+            commit();
+        } catch (const platform::RuntimeError&) {
+            giveBack();
+            m_committed = true;
+            platform::MessageBoxes::error(parent, CancelText);
+        }
+    }
+
+private:
+    void giveBack()
+    {
+        m_state.anzahl_mitglieder = m_oldMembers;
+        m_state.anzahl_startnr = m_oldStartCount;
+        m_state.max_startnr = m_oldMaxStartnr;
+    }
+
+    // Ending the program from the error dialog keeps what was written so far,
+    // as it does for every open record file.
+    static void registerEndAction()
+    {
+        static bool registered = false;
+        if (registered)
+            return;
+        registered = true;
+        faultdesk::FaultDesk::instance().addEndProgramAction([] {
+            if (!s_running)
+                return;
+            try {
+                s_running->commit();
+            } catch (const platform::RuntimeError&) {
+                // The old files are whole; nothing else can be done on the way out.
+            }
+        });
+    }
+
+    static inline ImportJob* s_running = nullptr;
+
+    store::ProgramState& m_state;
+    const float m_oldMembers;
+    const int16_t m_oldStartCount;
+    const int16_t m_oldMaxStartnr;
+    QByteArray m_members;
+    QByteArray m_table;
+    QHash<int32_t, int16_t> m_firstIndex;
+    store::Mitglied m_last;
+    bool m_haveMembers = false;
+    bool m_tableChanged = false;
+    bool m_committed = false;
+};
+
+// Does the export file carry start numbers? Decided from its first line alone.
+bool firstLineCarriesStartNumbers(const QString& path)
+{
+    LineReader reader;
+    reader.open(path);
+    QString line;
+    if (!reader.next(line) || reader.lineHadNul() || !isMemberLine(line))
+        return false;
+    const QStringList fields = line.split(QLatin1Char(';'));
+    if (fields.size() < 3)
+        return false;
+    return std::nearbyint(platform::leadingNumber(fields.at(2))) >= 1.0;
+}
+
+} // namespace
+
+QString& txt055pfad()
+{
+    static QString path;
+    return path;
+}
+
+bool isMemberLine(const QString& line)
+{
+    return platform::leadingNumber(line.mid(1, 6)) > 0.0;
+}
+
+QString birthdayFromYymmdd(const QString& field)
+{
+    const QString yy = field.mid(0, 2);
+    const QString century = platform::leadingNumber(yy) < 10.0 ? QStringLiteral("20") : QStringLiteral("19");
+    return store::fitText(field.mid(4, 2) + QLatin1Char('.') + field.mid(2, 2) + QLatin1Char('.') + century + yy, 10);
+}
+
+store::Mitglied memberFromFields(const QStringList& fields, bool withStartNumber)
+{
+    if (fields.size() < 15)
+        platform::raiseError(platform::ErrSubscript);
+    store::Mitglied m;
+    if (withStartNumber)
+        m.startnr = platform::toInt16(platform::toDoubleRegional(fields.at(2)));
+    m.name = store::fitText(fields.at(4), 20);
+    m.vorname = store::fitText(fields.at(5), 20);
+    m.geburtstag = birthdayFromYymmdd(fields.at(6));
+    m.zusatzzeichen = fields.at(7).isEmpty() ? QStringLiteral(" ") : fields.at(7).left(1);
+    m.zusatzzahl = platform::toSingle(platform::toDoubleRegional(fields.at(8)));
+    m.mitgliedsnr = platform::toInt32(platform::leadingNumber(fields.at(14)));
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+
+LineReader::~LineReader()
+{
+    close();
+}
+
+void LineReader::open(const QString& path)
+{
+    close();
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        raiseFromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        platform::raiseError(platform::ErrPathFileAccess);
+    }
+    m_fd = fd;
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = false;
+}
+
+void LineReader::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = true;
+}
+
+bool LineReader::fill()
+{
+    if (m_eof || m_fd < 0)
+        return false;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + ReadBlock);
+    ssize_t n;
+    do {
+        n = ::read(m_fd, m_buffer.data() + had, size_t(ReadBlock));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        const int error = errno;
+        m_buffer.resize(had);
+        raiseFromErrno(error);
+    }
+    m_buffer.resize(had + n);
+    if (n == 0)
+        m_eof = true;
+    return n > 0;
+}
+
+bool LineReader::next(QString& line)
+{
+    m_nul = false;
+    if (m_fd < 0)
+        return false;
+    qsizetype scan = m_pos;
+    for (;;) {
+        const char* data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype i = scan;
+        while (i < size && data[i] != '\n' && data[i] != '\r')
+            ++i;
+        qsizetype length = i - m_pos;
+        qsizetype consumed = 0;
+        if (i < size) {
+            if (data[i] == '\r' && i + 1 == size && !m_eof) {
+                // The CR may be the first half of CR LF: look at the next byte.
+                const qsizetype at = i - m_pos;
+                fill();
+                scan = at;
+                continue;
+            }
+            consumed = length + 1;
+            if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+                ++consumed;
+        } else if (length >= MaxLineBytes) {
+            length = MaxLineBytes;
+            consumed = length;
+        } else if (m_eof) {
+            if (length == 0)
+                return false;
+            consumed = length;
+        } else {
+            const qsizetype at = size - m_pos;
+            fill();
+            scan = at;
+            continue;
+        }
+        const char* begin = data + m_pos;
+        line = platform::fromCp1252(begin, length);
+        m_nul = std::memchr(begin, '\0', size_t(length)) != nullptr;
+        m_pos += consumed;
+        return true;
+    }
+}
+
+bool looksBinary(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char block[ReadBlock];
+    bool nul = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (std::memchr(block, '\0', size_t(n))) {
+            nul = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return nul;
+}
+
+void replaceFile(const QString& path, const QByteArray& content)
+{
+    const QString temporary = temporaryNameOf(path);
+    const QByteArray tmpName = QFile::encodeName(temporary);
+    int fd;
+    do {
+        fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        raiseFromErrno(errno);
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(tmpName.constData());
+        raiseFromErrno(error);
+    };
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tmpName.constData());
+        raiseFromErrno(error);
+    }
+    if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(tmpName.constData());
+        raiseFromErrno(error);
+    }
+    syncFolderOf(path);
+}
+
+// ---------------------------------------------------------------------------
+
+void importMembersClick(faultdesk::Procedure& p, store::ProgramState& state, QWidget* parent)
+{
+    platform::FileDialogRequest request;
+    QString chosen;
+    bool refused = false;
+    p(50010, [&] {
+        request.filterName = QStringLiteral("Importdatei (TXT055.DAT)");
+        request.pattern = QStringLiteral("*.DAT");
+    });
+    p(50020, [&] {
+        request.startFolder = platform::VBFOLDEREXISTS(state.importdatei) ? state.importdatei : QDir::homePath();
+    });
+    p(50030, [&] { chosen = platform::FileDialogs::getOpenFileName(parent, request); });
+    p(50040, [&] {
+        // A file that is not text would only be mistaken for members.
+        refused = chosen.isEmpty() || !platform::VBFILEEXISTS(chosen) || looksBinary(chosen);
+    });
+    if (refused) {
+        p(50050, [&] { platform::MessageBoxes::error(parent, CancelText); });
+        p.leave();
+        return;
+    }
+    p(50060, [&] { txt055pfad() = chosen; });
+    p(50070, [&] { state.importdatei = platform::VBGETPATHFROMFILE(chosen); });
+    p(50080, [&] { txt055import(state); });
+}
+
+void txt055import(store::ProgramState& state)
+{
+    faultdesk::Procedure p(QStringLiteral("Module1"), QStringLiteral("txt055import"),
+                           QStringLiteral("Public Sub txt055import()"));
+    const QString path = txt055pfad();
+    ImportJob job(state);
+    LineReader reader;
+    QString line;
+    bool withNumbers = false;
+
+    p(50010, [&] { job.startMembers(); });
+    p(50020, [&] { withNumbers = firstLineCarriesStartNumbers(path); });
+
+    // Reads the next member line; false at the end or once the import is left.
+    auto nextMemberLine = [&](int lineNumber) {
+        for (;;) {
+            bool more = false;
+            if (!p(lineNumber, [&] { more = reader.next(line); }) || !more)
+                return false;
+            if (!reader.lineHadNul() && isMemberLine(line))
+                return true;
+        }
+    };
+
+    if (withNumbers) {
+        // The file's start numbers win: the table is rebuilt from them.
+        p(50030, [&] {
+            job.startTable();
+            state.max_startnr = 0;
+            state.anzahl_mitglieder = 0;
+        });
+        p(50040, [&] { reader.open(path); });
+        while (reader.isOpen() && nextMemberLine(50050)) {
+            store::Mitglied member;
+            bool parsed = false;
+            p(50060, [&] {
+                member = memberFromFields(line.split(QLatin1Char(';')), true);
+                parsed = true;
+            });
+            if (!parsed)
+                continue; // the user skipped this line (or left)
+            p(50070, [&] {
+                int16_t count = state.anzahl_startnr;
+                store::addOne(count);
+                job.addPair(member.mitgliedsnr, member.startnr);
+                state.anzahl_startnr = count;
+                if (member.startnr > state.max_startnr)
+                    state.max_startnr = member.startnr;
+                job.addMember(member);
+            });
+        }
+        p(50080, [&] { reader.close(); });
+    } else {
+        // Start numbers from the table; a member not in it gets the next free
+        // number, and the pair goes into the table so that the member keeps it.
+        p(50110, [&] { state.anzahl_mitglieder = 0; });
+        p(50120, [&] { job.loadTable(); });
+        p(50130, [&] { reader.open(path); });
+        while (reader.isOpen() && nextMemberLine(50140)) {
+            store::Mitglied member;
+            bool parsed = false;
+            p(50150, [&] {
+                member = memberFromFields(line.split(QLatin1Char(';')), false);
+                parsed = true;
+            });
+            if (!parsed)
+                continue;
+            p(50160, [&] {
+                int16_t startnr = 0;
+                if (job.lookup(member.mitgliedsnr, startnr)) {
+                    member.startnr = startnr;
+                } else {
+                    int16_t next = state.max_startnr;
+                    store::addOne(next);
+                    int16_t count = state.anzahl_startnr;
+                    store::addOne(count);
+                    job.addPair(member.mitgliedsnr, next);
+                    state.anzahl_startnr = count;
+                    state.max_startnr = next;
+                    member.startnr = next;
+                }
+                job.addMember(member);
+            });
+        }
+        p(50170, [&] { reader.close(); });
+    }
+
+    // Every way out of the import, a left one too, puts in place what was
+    // written so far. Ending the program does so through the end action.
+    if (!p.left())
+        p(50200, [&] { job.commit(); });
+    else if (!faultdesk::FaultDesk::instance().programEnded())
+        job.commitAfterLeave(nullptr);
+}
+
+} // namespace masterdata
