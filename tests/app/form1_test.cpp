@@ -1,0 +1,338 @@
+#include "faultdesk.h"
+#include "form1.h"
+#include "module1.h"
+#include "procedure.h"
+#include "programstate.h"
+#include "windows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using app::Form1;
+using store::ProgramState;
+
+namespace {
+
+const char* const RecordFiles[] = {"Kassenbuch.dat", "mitglieder.dat", "scheiben.dat", "teilnehmer.dat",
+                                   "favoriten.dat", "startnr.dat", "veranstaltung.dat"};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Each test starts the program in a fresh directory of its own.
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        ProgramState::instance().reset();
+        store::WindowRegistry::instance().clear();
+        Form1::setMemberImport({});
+    }
+    void TearDown() override
+    {
+        store::WindowRegistry::instance().clear();
+        Form1::setMemberImport({});
+        ProgramState::instance().reset();
+        QDir::setCurrent(previousDir);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    QString previousDir;
+    faultdesk::ScopedAnswers answers;
+};
+
+} // namespace
+
+TEST_F(Form1Test, WindowAndButtons)
+{
+    Form1 form;
+    EXPECT_EQ(form.objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Zielkasse V1.0"));
+    EXPECT_EQ(form.size(), QSize(824, 599));
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+
+    struct Button {
+        const char* name;
+        const char* caption;
+        QRect place; // pixels: twips / 15
+    };
+    const Button buttons[] = {
+        {"Command1", "Ende", QRect(16, 20, 84, 43)},
+        {"Command2", "Erfassungen", QRect(100, 20, 121, 43)},
+        {"Command3(0)", "Ausgaben", QRect(221, 20, 84, 43)},
+        {"Command5", "Scheibenarten", QRect(305, 20, 133, 43)},
+        {"Command4", "Mitglieder importieren", QRect(575, 20, 212, 43)},
+        {"Command6", "Veranstaltungen", QRect(577, 66, 210, 37)},
+    };
+    EXPECT_EQ(form.findChildren<QPushButton*>().size(), 6);
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.name);
+        QPushButton* button = form.button(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.caption));
+        EXPECT_EQ(button->geometry(), b.place);
+        EXPECT_EQ(button->font().family(), QStringLiteral("Arial"));
+        EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 9.75);
+    }
+}
+
+TEST_F(Form1Test, StartInEmptyDirectoryCreatesFilesAndTemp)
+{
+    {
+        Form1 form;
+        form.Form_Load();
+        EXPECT_TRUE(answers.failures().isEmpty());
+        const ProgramState& s = ProgramState::instance();
+        EXPECT_EQ(s.datenpfad, dir.path() + '/');
+        EXPECT_EQ(s.inidatei, dir.path() + QStringLiteral("/config.ini"));
+        EXPECT_EQ(s.seitenhoehe_cm, 29.0f);
+        EXPECT_EQ(s.seitenbreite_cm, 21.0f);
+        EXPECT_EQ(s.kopien, 1.0f);
+        EXPECT_EQ(s.druckerindex, 0.0f);
+        EXPECT_EQ(s.anzahl_abende + s.anzahl_mitglieder + s.anzahl_scheiben, 0.0f);
+        EXPECT_EQ(s.anzahl_teilnehmer + s.anzahl_favoriten + s.anzahl_startnr + s.anzahl_veranstaltungen, 0);
+        for (const char* name : RecordFiles) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(QFileInfo(path(QString::fromLatin1(name))).isFile());
+            EXPECT_EQ(QFileInfo(path(QString::fromLatin1(name))).size(), 0);
+        }
+        EXPECT_TRUE(s.files.kassenbuch.isOpen() && s.files.veranstaltung.isOpen());
+        EXPECT_TRUE(QFileInfo(path("temp")).isDir());
+        // No settings file before the first shutdown.
+        EXPECT_FALSE(QFile::exists(path("config.ini")));
+    }
+
+    // A second start leaves "temp" and what is in it.
+    writeAll(path("temp/keep"), "x");
+    ProgramState::instance().reset();
+    Form1 again;
+    again.Form_Load();
+    EXPECT_TRUE(answers.failures().isEmpty());
+    EXPECT_EQ(readAll(path("temp/keep")), QByteArray("x"));
+}
+
+TEST_F(Form1Test, CountsComeFromTheFilesAtStart)
+{
+    writeAll(path("Kassenbuch.dat"), QByteArray(745, '\1'));
+    writeAll(path("mitglieder.dat"), QByteArray(61 * 4, '\1'));
+    writeAll(path("scheiben.dat"), QByteArray(41, '\1'));
+    writeAll(path("teilnehmer.dat"), QByteArray(103 * 3 + 102, '\1'));
+    writeAll(path("favoriten.dat"), QByteArray(8 * 5, '\1'));
+    writeAll(path("startnr.dat"), QByteArray(6 * 6, '\1'));
+    writeAll(path("veranstaltung.dat"), QByteArray(54 * 2, '\1'));
+    Form1 form;
+    form.Form_Load();
+    const ProgramState& s = ProgramState::instance();
+    EXPECT_EQ(s.anzahl_abende, 10.0f);
+    EXPECT_EQ(s.anzahl_mitglieder, 4.0f);
+    EXPECT_EQ(s.anzahl_scheiben, 0.0f);
+    EXPECT_EQ(s.anzahl_teilnehmer, 3);
+    EXPECT_EQ(s.anzahl_favoriten, 5);
+    EXPECT_EQ(s.anzahl_startnr, 6);
+    EXPECT_EQ(s.anzahl_veranstaltungen, 2);
+    // Opening changes no file.
+    EXPECT_EQ(QFileInfo(path("Kassenbuch.dat")).size(), 745);
+}
+
+TEST_F(Form1Test, EndWritesSettingsEndsAndTheNextStartReadsThem)
+{
+    {
+        Form1 form;
+        form.Form_Load();
+        form.show();
+        ProgramState& s = ProgramState::instance();
+        s.akt_abend = 7;
+        s.ausgabe_jahr = QStringLiteral("2004");
+        s.kopien = 3.0f;
+        QTest::mouseClick(form.button("Command1"), Qt::LeftButton);
+        EXPECT_EQ(answers.endProgramCalls(), 1);
+        EXPECT_TRUE(answers.failures().isEmpty());
+        EXPECT_FALSE(form.isVisible());
+        // The end closed the record files.
+        EXPECT_FALSE(s.files.kassenbuch.isOpen());
+        EXPECT_FALSE(s.files.teilnehmer.isOpen());
+        const QByteArray ini = readAll(path("config.ini"));
+        EXPECT_TRUE(ini.startsWith("[Global]\r\nAusgabe Schie\xDF" "abend Jahr:=2004\r\n")) << ini.constData();
+        EXPECT_TRUE(ini.contains("\r\nakt.Schie\xDF" "abend=7\r\n"));
+        // Closing again does not write again.
+        form.close();
+        EXPECT_EQ(answers.endProgramCalls(), 1);
+    }
+    faultdesk::FaultDesk::instance().resetProgramEnded();
+
+    ProgramState::instance().reset();
+    Form1 again;
+    again.Form_Load();
+    EXPECT_EQ(ProgramState::instance().akt_abend, 7);
+    EXPECT_EQ(ProgramState::instance().ausgabe_jahr, QStringLiteral("2004"));
+    // Not a setting: starts at 1 again.
+    EXPECT_EQ(ProgramState::instance().kopien, 1.0f);
+}
+
+TEST_F(Form1Test, CloseBoxShutsDownLikeEnd)
+{
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    ProgramState::instance().max_startnr = 42;
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(answers.endProgramCalls(), 1);
+    EXPECT_TRUE(readAll(path("config.ini")).contains("\r\nmax_startnr=42\r\n"));
+}
+
+TEST_F(Form1Test, FailingStartStepsGoThroughTheErrorDialog)
+{
+    // "temp" cannot be made where a file of that name stands; the record file
+    // cannot be opened where a folder stands.
+    writeAll(path("temp"), "not a folder");
+    QDir(dir.path()).mkdir(QStringLiteral("Kassenbuch.dat"));
+    answers.setFallback(faultdesk::NextStatement);
+    Form1 form;
+    form.Form_Load();
+
+    ASSERT_EQ(answers.failures().size(), 3);
+    struct Expected {
+        int number;
+        int line;
+    };
+    const Expected expected[] = {{75, 50020}, {75, 50060}, {52, 50070}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers.failures()[i].number, expected[i].number);
+        EXPECT_EQ(answers.failures()[i].module, QStringLiteral("Form1"));
+        EXPECT_EQ(answers.failures()[i].procedure, QStringLiteral("Form_Load"));
+        EXPECT_EQ(answers.failures()[i].line, expected[i].line);
+    }
+    // The skipped file stays closed and fails on use; the others are open.
+    const ProgramState& s = ProgramState::instance();
+    EXPECT_FALSE(s.files.kassenbuch.isOpen());
+    EXPECT_TRUE(s.files.mitglieder.isOpen());
+    EXPECT_TRUE(s.files.veranstaltung.isOpen());
+    EXPECT_THROW(s.files.kassenbuch.count(), platform::RuntimeError);
+}
+
+TEST_F(Form1Test, LeavingTheStartUpSkipsTheRest)
+{
+    writeAll(path("temp"), "not a folder");
+    answers.queue(faultdesk::LeaveProcedure);
+    Form1 form;
+    form.Form_Load();
+    EXPECT_EQ(answers.failures().size(), 1);
+    EXPECT_FALSE(ProgramState::instance().files.mitglieder.isOpen());
+    EXPECT_FALSE(QFile::exists(path("mitglieder.dat")));
+}
+
+TEST_F(Form1Test, ButtonsShowTheirWindowsModelessAndBringOpenOnesForward)
+{
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"Command2", "Form2"}, {"Command3(0)", "Form5"}, {"Command5", "Form3"}, {"Command6", "form4"}};
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    QMap<QString, int> made;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.window);
+        store::WindowRegistry::instance().registerWindow(name, [&made, name] {
+            ++made[name];
+            auto* w = new QWidget;
+            w->setObjectName(name);
+            return w;
+        });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString name = QString::fromLatin1(c.window);
+        QTest::mouseClick(form.button(c.button), Qt::LeftButton);
+        QWidget* window = store::WindowRegistry::instance().find(name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isModal());
+        EXPECT_EQ(made[name], 1);
+
+        // A second click brings the same window forward.
+        window->showMinimized();
+        QTest::mouseClick(form.button(c.button), Qt::LeftButton);
+        EXPECT_EQ(store::WindowRegistry::instance().find(name), window);
+        EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+        EXPECT_EQ(made[name], 1);
+
+        // Closed, it is made afresh on the next click.
+        window->close();
+        QTRY_VERIFY(store::WindowRegistry::instance().find(name) == nullptr);
+        QTest::mouseClick(form.button(c.button), Qt::LeftButton);
+        EXPECT_EQ(made[name], 2);
+    }
+    // All four are open side by side with the main window.
+    for (const Case& c : cases)
+        EXPECT_TRUE(store::WindowRegistry::instance().find(QString::fromLatin1(c.window))->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(answers.failures().isEmpty());
+}
+
+TEST_F(Form1Test, ButtonsWithoutAWindowDoNothing)
+{
+    Form1 form;
+    form.Form_Load();
+    for (const char* name : {"Command2", "Command3(0)", "Command4", "Command5", "Command6"})
+        QTest::mouseClick(form.button(name), Qt::LeftButton);
+    EXPECT_TRUE(answers.failures().isEmpty());
+    EXPECT_EQ(answers.endProgramCalls(), 0);
+}
+
+TEST_F(Form1Test, MemberImportRunsInsideCommand4Click)
+{
+    Form1 form;
+    form.Form_Load();
+    QWidget* parentSeen = nullptr;
+    QString procedureSeen;
+    Form1::setMemberImport([&](faultdesk::Procedure& p, QWidget* parent) {
+        parentSeen = parent;
+        procedureSeen = p.module() + '.' + p.name();
+        p(50010, [] { platform::raiseError(53); });
+    });
+    QTest::mouseClick(form.button("Command4"), Qt::LeftButton);
+    EXPECT_EQ(parentSeen, &form);
+    EXPECT_EQ(procedureSeen, QStringLiteral("Form1.Command4_Click"));
+    ASSERT_EQ(answers.failures().size(), 1);
+    EXPECT_EQ(answers.failures()[0].procedure, QStringLiteral("Command4_Click"));
+}
+
+TEST(Module1, DevelopmentChecks)
+{
+    faultdesk::ScopedAnswers answers;
+#ifdef RANGELEDGER_DEVELOPMENT
+    EXPECT_TRUE(app::IsIDE());
+#else
+    EXPECT_FALSE(app::IsIDE());
+    EXPECT_TRUE(app::developmentDataDirectory().isEmpty());
+#endif
+    bool flag = false;
+    EXPECT_TRUE(app::DebugHack(flag));
+    EXPECT_TRUE(flag);
+    const QStringList trace = faultdesk::FaultDesk::instance().trace();
+    EXPECT_TRUE(trace[0].endsWith(QStringLiteral(" [Module1] Public Function DebugHack(bIsDebug As Boolean) As Boolean")));
+    EXPECT_EQ(trace[1], QStringLiteral("\tbIsDebug:\tFalse"));
+}
