@@ -226,6 +226,31 @@ QString FaultDesk::executablePath() const
 
 int16_t FaultDesk::OnError(const QString& AktModul, const QString& AktProc, int16_t ContBits)
 {
+    if (m_inOnError) {
+        // A failure while the dialog is up (something painted behind it): log it,
+        // leave that procedure and keep the dialog on the first failure.
+        const Failure shown = m_failure;
+        const QStringList shownTrace = m_shownTrace;
+        m_failure.module = AktModul;
+        m_failure.procedure = AktProc;
+        if (!m_failurePending) {
+            m_failure.number = 0;
+            m_failure.description.clear();
+            m_failure.line = 0;
+        }
+        m_failurePending = false;
+        m_shownTrace = m_trace;
+        AppendProtocolFile();
+        m_failure = shown;
+        m_shownTrace = shownTrace;
+        return 2;
+    }
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(m_inOnError);
+
     if (!m_failurePending) {
         // Called without a failure at hand: show what is known, as the run time would.
         m_failure.number = 0;
@@ -494,42 +519,55 @@ bool FaultDesk::printProtocol()
     return painter.end();
 }
 
-QString FaultDesk::saveProtocol()
+FaultDesk::SaveResult FaultDesk::saveTo(const QString& target, QWidget* parent)
 {
-    QString target = programErrPath();
-    const QFileInfo primary(target);
-    const bool primaryWritable = primary.exists()
-        ? primary.isWritable() && QFileInfo(primary.absolutePath()).isWritable()
-        : QFileInfo(primary.absolutePath()).isDir() && QFileInfo(primary.absolutePath()).isWritable();
-    if (!primaryWritable)
-        target = ensureFallbackFolder() + QLatin1Char('/') + primary.fileName();
     const QString shown = QDir::toNativeSeparators(target);
-    QWidget* parent = messageParent(*this);
-
     if (QFileInfo::exists(target)) {
         const auto answer = platform::MessageBoxes::show(
             parent, QStringLiteral("Vorhandene Datei '") + shown + QStringLiteral("' überschreiben ?"),
             platform::MsgIcon::Question, platform::MsgButtons::YesNo);
         if (answer != platform::MsgAnswer::Yes)
-            return QString();
+            return SaveResult::Declined;
     }
-
+    // Written whole or not at all: an old protocol stays intact when this fails.
     QSaveFile file(target);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        file.write(platform::toCp1252(BuildProtocol() + CrLf));
-        ok = file.commit();
+    if (!file.open(QIODevice::WriteOnly))
+        return SaveResult::Failed;
+    file.write(platform::toCp1252(BuildProtocol() + CrLf));
+    return file.commit() ? SaveResult::Written : SaveResult::Failed;
+}
+
+QString FaultDesk::saveProtocol()
+{
+    QWidget* parent = messageParent(*this);
+    const QString primary = programErrPath();
+    QStringList targets;
+    // The program's folder first; an installed program's folder is normally
+    // read-only, then the per-user folder takes the protocol.
+    if (QFileInfo(QFileInfo(primary).absolutePath()).isDir())
+        targets << primary;
+    targets << ensureFallbackFolder() + QLatin1Char('/') + QFileInfo(primary).fileName();
+
+    QString target;
+    for (const QString& candidate : std::as_const(targets)) {
+        target = candidate;
+        switch (saveTo(candidate, parent)) {
+        case SaveResult::Declined:
+            return QString();
+        case SaveResult::Written:
+            platform::MessageBoxes::show(parent,
+                                         QStringLiteral("Das Fehlerprotokoll wurde in die Datei '")
+                                             + QDir::toNativeSeparators(candidate) + QStringLiteral("' geschrieben !"),
+                                         platform::MsgIcon::Information, platform::MsgButtons::Ok);
+            return candidate;
+        case SaveResult::Failed:
+            break;
+        }
     }
-    if (!ok) {
-        platform::MessageBoxes::show(parent, QStringLiteral("Das Fehlerprotokoll konnte nicht in die Datei '") + shown
-                                                 + QStringLiteral("' geschrieben werden !"));
-        return QString();
-    }
-    platform::MessageBoxes::show(parent,
-                                 QStringLiteral("Das Fehlerprotokoll wurde in die Datei '") + shown
-                                     + QStringLiteral("' geschrieben !"),
-                                 platform::MsgIcon::Information, platform::MsgButtons::Ok);
-    return target;
+    platform::MessageBoxes::show(parent, QStringLiteral("Das Fehlerprotokoll konnte nicht in die Datei '")
+                                             + QDir::toNativeSeparators(target)
+                                             + QStringLiteral("' geschrieben werden !"));
+    return QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -559,6 +597,12 @@ void FaultDesk::EndProgram()
     std::fflush(nullptr);
     // At once: no window's closing logic, no settings written.
     std::_Exit(0);
+}
+
+void FaultDesk::setEndProgramHandler(std::function<void()> handler)
+{
+    m_endHandler = std::move(handler);
+    g_programEnded = false;
 }
 
 bool FaultDesk::programEnded() const

@@ -11,6 +11,7 @@
 
 class QObject;
 class QPrinter;
+class QWidget;
 
 namespace faultdesk {
 
@@ -133,7 +134,8 @@ public:
     // code 0: no window's closing logic, no settings written. A handler that
     // returns instead marks the program as ended: every procedure of the
     // convention skips its statements from then on (see programEnded()).
-    void setEndProgramHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
+    // Setting a handler clears the ended mark.
+    void setEndProgramHandler(std::function<void()> handler);
     const std::function<void()>& endProgramHandler() const { return m_endHandler; }
     // Returns an id for removeEndProgramAction.
     int addEndProgramAction(std::function<void()> action);
@@ -169,12 +171,15 @@ private:
     QDateTime now() const;
     void fillDialog(int16_t contBits);
     bool appendTo(const QString& path, const QByteArray& bytes);
+    enum class SaveResult { Written, Declined, Failed };
+    SaveResult saveTo(const QString& path, QWidget* parent);
     QString ensureFallbackFolder() const;
 
     QStringList m_trace;
     QStringList m_shownTrace;   // the trace as shown with the last failure
     Failure m_failure;
     bool m_failurePending = false;
+    bool m_inOnError = false;
     int16_t m_lastAnswer = 0;
     QString m_programInfo;
     QString m_lastLogPath;

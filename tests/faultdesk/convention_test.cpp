@@ -239,3 +239,28 @@ TEST_F(FaultDeskTest, LeftProcedureRunsNoFurtherStatement)
     EXPECT_EQ(p.line(), 50010);
     EXPECT_TRUE(answers.failures().isEmpty());
 }
+
+TEST_F(FaultDeskTest, FailureWhileTheDialogIsUpIsLoggedAndLeft)
+{
+    // Another window's procedure fails while the user still looks at the dialog.
+    Program other;
+    other.failures = -1;
+    int asked = 0;
+    desk().setAnswerSource([&](const faultdesk::Failure&) {
+        if (++asked == 1)
+            other.zeigeAbend(1);
+        return int(faultdesk::NextStatement);
+    });
+    Program program;
+    program.failures = -1;
+    program.Command1_Click();
+    desk().setAnswerSource({});
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(program.done, (QStringList{"a", "c"}));
+    EXPECT_TRUE(other.done.isEmpty());
+    EXPECT_EQ(desk().lastFailure().procedure, "Command1_Click");
+    const QByteArray log = readAll(path("rangeledger.EPT"));
+    EXPECT_EQ(protocolsIn(log), 2);
+    EXPECT_TRUE(log.contains("Prozedur:\tzeigeAbend\r\n"));
+}
