@@ -3,7 +3,10 @@
 
 #include "runtimeerror.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QSet>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -156,4 +159,41 @@ TEST_F(FaultDeskTest, LongProtocolGoesOntoMorePages)
     // The failing entry pushed the oldest of the 40 out.
     EXPECT_EQ(text.count("rw_num(wert, fk)"), 39);
     EXPECT_TRUE(text.contains("Build:"));
+}
+
+TEST_F(FaultDeskTest, PrintsThroughCupsOnTheDefaultPrinter)
+{
+    // Only on the test queues of the CUPS PDF backend; never on a real printer.
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (!defaultPrinter.startsWith("RLTestPDF"))
+        GTEST_SKIP() << "no CUPS PDF test queue as the default printer";
+    const QDir out(QDir::homePath() + "/PDF");
+    const QSet<QString> before = [&] {
+        const QStringList names = out.entryList({"*.pdf"}, QDir::Files);
+        return QSet<QString>(names.begin(), names.end());
+    }();
+
+    faultdesk::ScopedAnswers answers;
+    Procedure p("Form2", "Command4_Click", "Private Sub Command4_Click()");
+    p(50010, [] { throw platform::RuntimeError(53, QStringLiteral("Datei nicht gefunden")); });
+    platform::MessageRecorder messages;
+    ASSERT_TRUE(desk().printProtocol());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    QString printed;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            for (const QString& name : out.entryList({"*Fehlerprotokoll*.pdf"}, QDir::Files))
+                if (!before.contains(name) && pdfPages(out.filePath(name)) >= 1) {
+                    printed = out.filePath(name);
+                    return true;
+                }
+            return false;
+        },
+        120000);
+    ASSERT_TRUE(arrived) << "no output from the queue " << qPrintable(defaultPrinter);
+    // The backend draws its fonts as glyph outlines: the text is checked on
+    // Qt's own PDF output above, here that the one-page job came through.
+    EXPECT_EQ(pdfPages(printed), 1);
+    QFile::remove(printed);
 }
