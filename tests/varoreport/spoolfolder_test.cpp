@@ -1,0 +1,98 @@
+#include "varoreporttestsupport.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST_F(ReportFixture, FolderIsPrivateUnderTheRuntimeFolder)
+{
+    EXPECT_EQ(report->SpoolFolder(), folder());
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(folder()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
+    report->PrintText(1, 1, QStringLiteral("x"));
+    ASSERT_EQ(::lstat(QFile::encodeName(spoolPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(ReportFixture, PlantedLinkInPlaceOfTheSpoolIsRefused)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("victim.txt"));
+    QFile victim(target);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep");
+    victim.close();
+
+    ASSERT_EQ(report->SpoolFolder(), folder());
+    ASSERT_TRUE(QFile::link(target, spoolPath()));
+    EXPECT_EQ(errorOf([&] { report->PrintHeader(QStringLiteral("x")); }), 75);
+    EXPECT_EQ(errorOf([&] { report->PrintFooter(); }), 75);
+
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("keep"));
+    victim.close();
+
+    // Clear removes the link itself, never what it points to.
+    report->Clear();
+    EXPECT_FALSE(QFileInfo(spoolPath()).isSymLink());
+    EXPECT_TRUE(QFile::exists(target));
+    report->PrintText(1, 1, QStringLiteral("x"));
+    EXPECT_FALSE(spoolLines().empty());
+}
+
+class FallbackFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QString fallback() const { return m_tmp.path() + QStringLiteral("/varoreport-%1/").arg(geteuid()); }
+
+    EnvGuard m_tmpdir{"TMPDIR"};
+    EnvGuard m_xdg{"XDG_RUNTIME_DIR"};
+    QTemporaryDir m_tmp;
+};
+
+TEST_F(FallbackFolderTest, PerUserFolderUnderTheTemporaryPath)
+{
+    varoreport report;
+    EXPECT_EQ(report.SpoolFolder(), fallback());
+    // A runtime folder others may enter is not used either.
+    QTemporaryDir loose;
+    ASSERT_TRUE(loose.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(loose.path()).constData(), 0755), 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(loose.path()));
+    EXPECT_EQ(report.SpoolFolder(), fallback());
+    qputenv("XDG_RUNTIME_DIR", "relative/path");
+    EXPECT_EQ(report.SpoolFolder(), fallback());
+}
+
+TEST_F(FallbackFolderTest, PlantedFolderLinkIsRefused)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), fallback().chopped(1)));
+    varoreport report;
+    EXPECT_EQ(errorOf([&] { report.PrintText(1, 1, QStringLiteral("x")); }), 75);
+    EXPECT_EQ(errorOf([&] { report.Clear(); }), 75);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(FallbackFolderTest, FolderOthersMayWriteIsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(fallback()));
+    ASSERT_EQ(::chmod(QFile::encodeName(fallback()).constData(), 0777), 0);
+    varoreport report;
+    EXPECT_EQ(errorOf([&] { report.PrintLine(5); }), 75);
+    EXPECT_FALSE(QFile::exists(fallback() + QStringLiteral("page$.tmp")));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "spoolformat.h"
+
+#include "runtimeerror.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LocaleGuard {
+    QLocale saved;
+    explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(saved); }
+};
+
+TEST(SpoolNumber, GeneralSingleFormWithGivenSeparator)
+{
+    struct Case {
+        float value;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {0.0f, "0", "0"},
+        {-0.0f, "0", "0"},
+        {567.0f, "567", "567"},
+        {850.5f, "850,5", "850.5"},
+        {0.01f * 567.0f, "5,67", "5.67"},
+        {static_cast<float>(1.01 * 567), "572,67", "572.67"},
+        {static_cast<float>(5.03 * 567), "2852,01", "2852.01"},
+        {-1134.0f, "-1134", "-1134"},
+        {0.5f, "0,5", "0.5"},
+        {1234567.0f, "1234567", "1234567"},
+        {12345678.0f, "1,234568E+07", "1.234568E+07"},
+        {10000000.0f, "1E+07", "1E+07"},
+        {0.0001f, "0,0001", "0.0001"},
+        {0.00001f, "1E-05", "1E-05"},
+        {1.0f / 3.0f, "0,3333333", "0.3333333"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(varo::formatSpoolNumber(c.value, ","), QByteArray(c.german)) << c.value;
+        EXPECT_EQ(varo::formatSpoolNumber(c.value, "."), QByteArray(c.english)) << c.value;
+    }
+}
+
+TEST(SpoolNumber, DecimalPointFollowsTheDefaultLocale)
+{
+    {
+        LocaleGuard guard(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(varo::localeDecimalPoint(), QByteArray(","));
+    }
+    {
+        LocaleGuard guard(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(varo::localeDecimalPoint(), QByteArray("."));
+    }
+}
+
+TEST(SpoolNumber, TwipsOfCentimetres)
+{
+    EXPECT_FLOAT_EQ(varo::toTwips(1.0), 567.0f);
+    EXPECT_FLOAT_EQ(varo::toTwips(0.01), 5.67f);
+    EXPECT_FLOAT_EQ(varo::toTwips(-2.0), -1134.0f);
+    try {
+        varo::toTwips(1e36);
+        FAIL() << "no overflow";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+}
+
+TEST(SpoolNumber, ReadSpoolNumberTakesTheLongestLeadingNumber)
+{
+    struct Case {
+        const char* line;
+        double value;
+    } cases[] = {
+        {"5,67", 5.67},          {"5.67", 5.67},         {"850,5", 850.5},
+        {"-1134", -1134},        {"  12,5", 12.5},       {"+3", 3},
+        {"1,234568E+07", 12345680}, {"1E-05", 0.00001},  {"2E", 2},
+        {"3,5 cm", 3.5},         {"7,", 7},              {",5", 0.5},
+        {"1,2,3", 1.2},          {"", 0},                {"abc", 0},
+        {"-", 0},                {",", 0},               {"B", 0},
+        {"BF", 0},               {"12abc", 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(varo::ReadSpoolNumber(QByteArrayView(c.line)), c.value) << c.line;
+    EXPECT_DOUBLE_EQ(varo::ReadSpoolNumber(QStringLiteral("2852,01")), 2852.01);
+}
+
+TEST(SpoolText, WindowsCodePageAndNoLineBreaks)
+{
+    EXPECT_EQ(varo::spoolText(QStringLiteral("Fu\u00df \u20acuro")), QByteArray("Fu\xdf \x80uro"));
+    EXPECT_EQ(varo::spoolText(QStringLiteral("Haken \u2713")), QByteArray("Haken ?"));
+    EXPECT_EQ(varo::spoolText(QStringLiteral("eins\r\nzwei\ndrei\rvier")), QByteArray("eins zwei drei vier"));
+}
+
+TEST(SpoolCommands, ValueLinesPerCommand)
+{
+    struct Case {
+        const char* command;
+        int values;
+    } cases[] = {
+        {"#startpage", 0}, {"#endpage", 0}, {"#fontname", 1}, {"#FontSize", 1}, {"#txt_r", 1},
+        {"#line", 6},      {"#img", 5},     {"#unknown", -1}, {"text", -1},     {"", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(varo::spoolValueCount(c.command), c.values) << c.command;
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+#include "spool.h"
+
+#include "runtimeerror.h"
+#include "spoolformat.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varo {
+
+namespace {
+
+constexpr qsizetype FlushThreshold = 256 * 1024;
+
+// Writes all bytes; false with errno set on failure.
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool readAt(int fd, off_t offset, QByteArray& out, qsizetype size)
+{
+    out.resize(size);
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out.data() + done, static_cast<size_t>(size - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    out.resize(done);
+    return true;
+}
+
+QString spoolName()
+{
+    return QString::fromLatin1(SpoolFileName);
+}
+
+} // namespace
+
+Spool& Spool::instance()
+{
+    static Spool spool;
+    return spool;
+}
+
+Spool::~Spool()
+{
+    closeFile();
+}
+
+const SpoolFolder& Spool::folder()
+{
+    ensureFolder();
+    return m_folder;
+}
+
+void Spool::ensureFolder()
+{
+    if (m_folder.isCurrent())
+        return;
+    if (m_fd >= 0) {
+        // What belongs to the old folder goes there, if it still can.
+        if (!m_buffer.isEmpty())
+            writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+        closeFile();
+    }
+    m_buffer.clear();
+    m_scanLive = false;
+    m_folder = SpoolFolder::open();
+}
+
+void Spool::closeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_scanLive = false;
+}
+
+void Spool::ensureFileOpen()
+{
+    if (m_fd >= 0) {
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
+            return;
+        closeFile(); // deleted behind our back: start a new file as the next writer would
+    }
+    const int fd = m_folder.openFile(SpoolFileName, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            platform::raiseError(platform::ErrPathFileAccess,
+                                 QStringLiteral("%1%2 is a symbolic link").arg(m_folder.path(), spoolName()));
+        raiseFileError(error, QStringLiteral("Cannot open %1%2").arg(m_folder.path(), spoolName()));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        platform::raiseError(platform::ErrPathFileAccess,
+                             QStringLiteral("%1%2 is not a regular file").arg(m_folder.path(), spoolName()));
+    }
+    m_fd = fd;
+    m_fileSize = st.st_size;
+    m_scanLive = false;
+}
+
+void Spool::throwPendingError()
+{
+    if (m_pendingErrorNumber == 0)
+        return;
+    const int number = m_pendingErrorNumber;
+    const QString text = m_pendingErrorText;
+    m_pendingErrorNumber = 0;
+    m_pendingErrorText.clear();
+    platform::raiseError(number, text);
+}
+
+void Spool::flushLater()
+{
+    if (m_flushPosted || !QCoreApplication::instance())
+        return;
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            Spool& spool = instance();
+            spool.m_flushPosted = false;
+            try {
+                spool.flush();
+            } catch (const platform::RuntimeError& error) {
+                // No caller to tell now: the next building call reports it.
+                spool.m_pendingErrorNumber = error.number();
+                spool.m_pendingErrorText = error.description();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Spool::append(const QByteArray& records)
+{
+    throwPendingError();
+    ensureFolder();
+    ensureFileOpen();
+    m_buffer.append(records);
+    if (m_scanLive)
+        scanLines(m_scan, records);
+    if (m_buffer.size() >= FlushThreshold)
+        flush();
+    else
+        flushLater();
+}
+
+void Spool::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    ensureFolder();
+    if (m_buffer.isEmpty())
+        return;
+    ensureFileOpen();
+    struct stat st;
+    const off_t before = ::fstat(m_fd, &st) == 0 ? st.st_size : -1;
+    const bool ok = writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+    const int error = errno;
+    const qsizetype written = m_buffer.size();
+    m_buffer.clear();
+    if (!ok) {
+        // Cut back to the last whole record so readers stay in step.
+        if (before >= 0 && ::ftruncate(m_fd, before) != 0) {
+            // the error below tells the host in any case
+        }
+        m_scanLive = false;
+        raiseFileError(error, QStringLiteral("Cannot write %1%2").arg(m_folder.path(), spoolName()));
+    }
+    if (before != m_fileSize)
+        m_scanLive = false; // someone else wrote to the file as well
+    m_fileSize = before + written;
+}
+
+void Spool::deleteSpool()
+{
+    ensureFolder();
+    m_buffer.clear();
+    closeFile();
+    m_folder.deleteFile(SpoolFileName);
+}
+
+void Spool::deleteTempFiles()
+{
+    ensureFolder();
+    m_buffer.clear();
+    closeFile();
+    m_folder.deleteTempFiles();
+}
+
+void Spool::scanLine(PageScan& scan, QByteArrayView line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (scan.pendingValues > 0) {
+        --scan.pendingValues;
+        return;
+    }
+    if (line == "#startpage") {
+        ++scan.count;
+    } else if (line == "#endpage") {
+        scan.entries.append(QString::number(scan.count));
+    } else {
+        const int values = spoolValueCount(line);
+        if (values > 0)
+            scan.pendingValues = values;
+    }
+}
+
+void Spool::scanLines(PageScan& scan, QByteArrayView data)
+{
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size(); // a last line without its line end counts as well
+        scanLine(scan, data.sliced(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool Spool::fileUnchanged() const
+{
+    struct stat st;
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0 && st.st_size == m_fileSize;
+}
+
+void Spool::rescanFile()
+{
+    flush();
+    ensureFileOpen();
+    const int fd = m_folder.openFile(SpoolFileName, O_RDONLY);
+    if (fd < 0)
+        raiseFileError(errno, QStringLiteral("Cannot open %1%2").arg(m_folder.path(), spoolName()));
+    struct stat st;
+    QByteArray data;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAt(fd, 0, data, st.st_size);
+    const int error = errno;
+    ::close(fd);
+    if (!ok)
+        raiseFileError(error, QStringLiteral("Cannot read %1%2").arg(m_folder.path(), spoolName()));
+    m_scan = PageScan();
+    scanLines(m_scan, data);
+    struct stat mine;
+    // Counting on in memory is right only while the file is the one we write
+    // and ends with a whole line.
+    m_scanLive = ::fstat(m_fd, &mine) == 0 && mine.st_ino == st.st_ino && mine.st_dev == st.st_dev
+                 && data.size() == st.st_size && (data.isEmpty() || data.endsWith('\n'));
+    m_fileSize = data.size();
+}
+
+QStringList Spool::pageList()
+{
+    throwPendingError();
+    ensureFolder();
+    ensureFileOpen(); // the file exists from here on
+    if (!m_scanLive || !fileUnchanged())
+        rescanFile();
+    return m_scan.entries;
+}
+
+QString Spool::saveImageCopy(const QByteArray& bytes)
+{
+    ensureFolder();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const quint32 n = 100000 + QRandomGenerator::global()->bounded(900000u);
+        const QByteArray name = "page$" + QByteArray::number(n) + ".tmp";
+        // A fresh name every time: another picture of the report is never replaced.
+        const int fd = m_folder.openFile(name, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            raiseFileError(errno, QStringLiteral("Cannot create %1%2").arg(m_folder.path(), QString::fromLatin1(name)));
+        }
+        const bool ok = writeAll(fd, bytes.constData(), bytes.size());
+        const int error = errno;
+        ::close(fd);
+        if (!ok) {
+            ::unlinkat(m_folder.fd(), name.constData(), 0);
+            raiseFileError(error, QStringLiteral("Cannot write %1%2").arg(m_folder.path(), QString::fromLatin1(name)));
+        }
+        return m_folder.path() + QString::fromLatin1(name);
+    }
+    platform::raiseError(platform::ErrPathFileAccess,
+                         QStringLiteral("No free picture name in %1").arg(m_folder.path()));
+}
+
+QByteArray Spool::readAll()
+{
+    flush();
+    ensureFolder();
+    const int fd = m_folder.openFile(SpoolFileName, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        raiseFileError(errno, QStringLiteral("Cannot open %1%2").arg(m_folder.path(), spoolName()));
+    }
+    struct stat st;
+    QByteArray data;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAt(fd, 0, data, st.st_size);
+    ::close(fd);
+    if (!ok)
+        platform::raiseError(platform::ErrPathFileAccess,
+                             QStringLiteral("Cannot read %1%2").arg(m_folder.path(), spoolName()));
+    return data;
+}
+
+} // namespace varo

@@ -1,0 +1,77 @@
+#pragma once
+#include "spoolfolder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <sys/types.h>
+
+// The spool file "page$.tmp", shared by every control of the process (and of
+// the user). The file stays open and the records of building calls are
+// buffered; they reach the file before anything reads it, when the buffer
+// fills up, and as soon as the host's event loop runs again. The page list
+// is counted on as records are appended; the file is read again only when
+// someone else has changed it.
+namespace varo {
+
+class Spool {
+public:
+    static Spool& instance();
+
+    // The checked folder (checked again when it changed or vanished).
+    const SpoolFolder& folder();
+
+    // Appends whole records. The file is opened now, so an unusable folder
+    // fails this call; a write that failed since the last call fails it too.
+    void append(const QByteArray& records);
+    // Writes what is buffered; on failure the file is cut back to where it
+    // stood and the file error is thrown.
+    void flush();
+
+    // Deletes "page$.tmp" (what is buffered goes with it).
+    void deleteSpool();
+    // Deletes every "page$*.tmp"; errors are skipped.
+    void deleteTempFiles();
+
+    // The page list: one entry per "#endpage", the number of "#startpage"
+    // lines before it. Command lines are told from value lines, so a text
+    // that reads "#endpage" is no page end. Creates the file when missing.
+    QStringList pageList();
+
+    // Saves picture bytes as a new "page$NNNNNN.tmp" (six digits) and returns its path.
+    QString saveImageCopy(const QByteArray& bytes);
+
+    // The whole file (after a flush); empty when there is none. For readers.
+    QByteArray readAll();
+
+private:
+    Spool() = default;
+    ~Spool();
+    void ensureFolder();
+    void ensureFileOpen();
+    void closeFile();
+    void throwPendingError();
+    void flushLater();
+    bool fileUnchanged() const;
+    void rescanFile();
+
+    struct PageScan {
+        int count = 0;
+        int pendingValues = 0;
+        QStringList entries;
+    };
+    static void scanLine(PageScan& scan, QByteArrayView line);
+    static void scanLines(PageScan& scan, QByteArrayView data);
+
+    SpoolFolder m_folder;
+    int m_fd = -1;
+    off_t m_fileSize = 0;     // size of the file after our last write, as far as we know
+    QByteArray m_buffer;
+    bool m_flushPosted = false;
+    int m_pendingErrorNumber = 0;
+    QString m_pendingErrorText;
+    PageScan m_scan;
+    bool m_scanLive = false;  // m_scan covers the file and the buffer
+};
+
+} // namespace varo

@@ -1,0 +1,252 @@
+#include "spoolformat.h"
+
+#include "cp1252.h"
+#include "runtimeerror.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace varo {
+
+namespace {
+constexpr QByteArrayView CrLf = "\r\n";
+}
+
+float toTwips(double cm)
+{
+    const double product = cm * 567.0;
+    if (!std::isfinite(product) || std::fabs(product) > std::numeric_limits<float>::max())
+        platform::raiseError(platform::ErrOverflow, QStringLiteral("Overflow: %1 cm").arg(cm));
+    return static_cast<float>(product);
+}
+
+QByteArray formatSpoolNumber(float value, QByteArrayView decimalPoint)
+{
+    if (value == 0.0f || std::isnan(value))
+        return QByteArrayLiteral("0");
+    // %G with seven digits is the general form: "850.5", "1.234568E+07", "1E-05".
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+    QByteArray out(buffer, n);
+    const qsizetype dot = out.indexOf('.');
+    if (dot >= 0)
+        out.replace(dot, 1, decimalPoint.toByteArray());
+    return out;
+}
+
+QByteArray localeDecimalPoint()
+{
+    const QByteArray point = platform::toCp1252(QLocale().decimalPoint());
+    return point.isEmpty() ? QByteArrayLiteral(".") : point;
+}
+
+double ReadSpoolNumber(QByteArrayView line)
+{
+    // Longest leading part of the form [blanks][sign]digits[.digits][E[sign]digits].
+    QByteArray text = line.toByteArray();
+    text.replace(',', '.');
+    const char* s = text.constData();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    const qsizetype start = i;
+    if (i < size && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < size && s[i] >= '0' && s[i] <= '9') {
+        ++i;
+        ++digits;
+    }
+    if (i < size && s[i] == '.') {
+        qsizetype j = i + 1;
+        qsizetype fraction = 0;
+        while (j < size && s[j] >= '0' && s[j] <= '9') {
+            ++j;
+            ++fraction;
+        }
+        if (digits + fraction > 0) {
+            i = j;
+            digits += fraction;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    if (i < size && (s[i] == 'E' || s[i] == 'e')) {
+        qsizetype j = i + 1;
+        if (j < size && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        qsizetype expDigits = 0;
+        while (j < size && s[j] >= '0' && s[j] <= '9') {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            i = j;
+    }
+    const QByteArray number(s + start, i - start);
+    return std::strtod(number.constData(), nullptr);
+}
+
+double ReadSpoolNumber(const QString& line)
+{
+    return ReadSpoolNumber(QByteArrayView(platform::toCp1252(line)));
+}
+
+QByteArray spoolText(const QString& text)
+{
+    QByteArray bytes = platform::toCp1252(text);
+    bytes.replace("\r\n", " ");
+    for (char& c : bytes) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return bytes;
+}
+
+int spoolValueCount(QByteArrayView command)
+{
+    if (command.isEmpty() || command.front() != '#')
+        return -1;
+    const QByteArray lower = command.toByteArray().toLower();
+    static const struct {
+        const char* name;
+        int values;
+    } commands[] = {
+        {"#startpage", 0}, {"#endpage", 0},       {"#fontname", 1},      {"#fontsize", 1},
+        {"#fontbold", 1},  {"#fontunderline", 1}, {"#fontitalic", 1},    {"#fontstrikethru", 1},
+        {"#fontcolor", 1}, {"#y", 1},             {"#x", 1},             {"#txt_l", 1},
+        {"#txt_r", 1},     {"#txt_c", 1},         {"#fill", 1},          {"#color", 1},
+        {"#line", 6},      {"#img", 5},
+    };
+    for (const auto& c : commands) {
+        if (lower == c.name)
+            return c.values;
+    }
+    return -1;
+}
+
+void SpoolRecords::command(QByteArrayView command)
+{
+    raw(command);
+}
+
+void SpoolRecords::raw(QByteArrayView line)
+{
+    m_out.append(line);
+    m_out.append(CrLf);
+}
+
+void SpoolRecords::number(float value)
+{
+    raw(formatSpoolNumber(value, m_decimalPoint));
+}
+
+void SpoolRecords::integer(qint64 value)
+{
+    raw(QByteArray::number(value));
+}
+
+void SpoolRecords::text(const QString& value)
+{
+    raw(spoolText(value));
+}
+
+void SpoolRecords::textRecord(const SpoolFont& font, float xTwips, float yTwips,
+                              QByteArrayView textCommand, const QString& text)
+{
+    if (!m_haveLastFont || !(font == m_lastFont)) {
+        SpoolRecords lines(m_decimalPoint);
+        lines.command("#fontname");
+        lines.text(font.name);
+        lines.command("#fontsize");
+        lines.integer(font.size);
+        lines.command("#fontbold");
+        lines.integer(font.bold ? 1 : 0);
+        lines.command("#fontunderline");
+        lines.integer(font.underline ? 1 : 0);
+        lines.command("#fontitalic");
+        lines.integer(font.italic ? 1 : 0);
+        lines.command("#fontstrikethru");
+        lines.integer(font.strikeOut ? 1 : 0);
+        lines.command("#fontcolor");
+        lines.integer(font.color);
+        m_lastFont = font;
+        m_lastFontLines = lines.take();
+        m_haveLastFont = true;
+    }
+    m_out.append(m_lastFontLines);
+    command("#y");
+    number(yTwips);
+    command("#x");
+    number(xTwips);
+    command(textCommand);
+    this->text(text);
+}
+
+void SpoolRecords::corners(float x1, float y1, float x2, float y2)
+{
+    number(x1);
+    number(y1);
+    number(x2);
+    number(y2);
+}
+
+void SpoolRecords::outlineBox(float x1, float y1, float x2, float y2)
+{
+    command("#fill");
+    integer(1);
+    command("#color");
+    integer(0);
+    command("#line");
+    corners(x1, y1, x2, y2);
+    raw("");
+    raw("B");
+}
+
+void SpoolRecords::filledBox(float x1, float y1, float x2, float y2, qint32 color)
+{
+    command("#fill");
+    integer(1);
+    command("#color");
+    integer(0);
+    command("#line");
+    corners(x1, y1, x2, y2);
+    integer(color);
+    raw("BF");
+}
+
+void SpoolRecords::patternedBox(float x1, float y1, float x2, float y2, qint32 style,
+                                qint32 color)
+{
+    command("#fill");
+    integer(style);
+    command("#color");
+    integer(color);
+    command("#line");
+    corners(x1, y1, x2, y2);
+    raw("");
+    raw("B");
+}
+
+void SpoolRecords::imageRecord(const QString& path, float x, float y, float width, float height)
+{
+    command("#img");
+    text(path);
+    number(x);
+    number(y);
+    number(width);
+    number(height);
+}
+
+QByteArray SpoolRecords::take()
+{
+    QByteArray out;
+    out.swap(m_out);
+    return out;
+}
+
+} // namespace varo

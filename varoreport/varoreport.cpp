@@ -1,0 +1,612 @@
+#include "varoreport.h"
+
+#include "boxpictures.h"
+#include "previewsurface.h"
+#include "runtimeerror.h"
+#include "spool.h"
+#include "spoolformat.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QCursor>
+#include <QPalette>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using varo::Spool;
+using varo::SpoolFont;
+using varo::SpoolRecords;
+using varo::toTwips;
+
+namespace {
+
+constexpr int MaxJustifyWords = 501;
+
+qint32 toBgr(const QColor& color)
+{
+    return static_cast<qint32>(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+// A boolean handed over loosely typed: only the platform's true value -1 is true.
+bool hostBoolean(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return value.toLongLong() == -1;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() == -1.0;
+    default:
+        return false;
+    }
+}
+
+// Whole number with halves to the even neighbour; 0 when it does not fit 32 bits.
+qint32 roundedOrZero(double value)
+{
+    const double r = std::nearbyint(value);
+    if (!(r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max()))
+        return 0;
+    return static_cast<qint32>(r);
+}
+
+qint32 roundedOrOverflow(double value)
+{
+    const double r = std::nearbyint(value);
+    if (!(r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max()))
+        platform::raiseError(platform::ErrOverflow);
+    return static_cast<qint32>(r);
+}
+
+qint16 wholeCm(float value)
+{
+    const double r = std::nearbyint(static_cast<double>(value));
+    if (!(r >= std::numeric_limits<qint16>::min() && r <= std::numeric_limits<qint16>::max()))
+        platform::raiseError(platform::ErrOverflow);
+    return static_cast<qint16>(r);
+}
+
+// Shows the busy pointer over the control while it lives.
+class BusyPointer {
+public:
+    explicit BusyPointer(QWidget* widget) : m_widget(widget), m_hadCursor(widget->testAttribute(Qt::WA_SetCursor)),
+                                            m_cursor(widget->cursor())
+    {
+        m_widget->setCursor(Qt::WaitCursor);
+    }
+    ~BusyPointer()
+    {
+        if (m_hadCursor)
+            m_widget->setCursor(m_cursor);
+        else
+            m_widget->unsetCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    QWidget* m_widget;
+    bool m_hadCursor;
+    QCursor m_cursor;
+};
+
+} // namespace
+
+class varoreport::Private {
+public:
+    explicit Private(varoreport* q);
+
+    SpoolRecords& records()
+    {
+        m_records.take(); // what a failed call left behind is dropped
+        m_records.setDecimalPoint(varo::localeDecimalPoint());
+        return m_records;
+    }
+    static SpoolFont spoolFont(const QFont& font, qint32 color);
+    SpoolFont headerFont() const { return spoolFont(fontHeader, foreColorHeader); }
+    SpoolFont detailFont() const { return spoolFont(fontDetail, foreColorDetail); }
+    SpoolFont footerFont() const { return spoolFont(fontFooter, foreColorFooter); }
+
+    void buildPageList();
+    void applyZoom();
+    void layoutChildren();
+    void imageRecord(SpoolRecords& r, const QByteArray& pictureBytes, float x, float y, float width,
+                     float height);
+    void boxWithCaption(const QByteArray& pictureBytes, float x, float y, const QString& caption,
+                        float width, float height, float captionOffset);
+
+    varoreport* q;
+    float paperWidth = 21;
+    float paperHeight = 29;
+    float marginTop = 1;
+    float marginBottom = 1;
+    float marginLeft = 1;
+    float marginRight = 1;
+    EOrientation orientation = OPortrait;
+    QFont fontHeader;
+    QFont fontDetail;
+    QFont fontFooter;
+    qint32 foreColorHeader = 0;
+    qint32 foreColorDetail = 0;
+    qint32 foreColorFooter = 0;
+    bool reportPrinted = false;
+    int zoomPercent = 100;
+    QStringList pages;
+
+    QComboBox* cmbPage = nullptr;
+    varo::PreviewSurface* prv = nullptr;
+
+private:
+    SpoolRecords m_records{QByteArrayLiteral(",")};
+};
+
+varoreport::Private::Private(varoreport* owner) : q(owner)
+{
+    fontHeader = fontDetail = fontFooter = q->font();
+    foreColorHeader = foreColorDetail = foreColorFooter = toBgr(q->palette().color(QPalette::WindowText));
+
+    cmbPage = new QComboBox(q);
+    cmbPage->setObjectName(QStringLiteral("CmbPage"));
+    prv = new varo::PreviewSurface(q);
+}
+
+SpoolFont varoreport::Private::spoolFont(const QFont& font, qint32 color)
+{
+    SpoolFont f;
+    f.name = font.family();
+    double points = font.pointSizeF();
+    if (points <= 0 && font.pixelSize() > 0)
+        points = font.pixelSize() * 72.0 / 96.0;
+    f.size = static_cast<int>(std::nearbyint(points));
+    f.bold = font.bold();
+    f.underline = font.underline();
+    f.italic = font.italic();
+    f.strikeOut = font.strikeOut();
+    f.color = color;
+    return f;
+}
+
+void varoreport::Private::applyZoom()
+{
+    if (paperWidth == 0)
+        paperWidth = 1;
+    if (paperHeight == 0)
+        paperHeight = 1;
+    if (orientation != OPortrait && orientation != OLandscape)
+        return;
+    const double scaleWidth = paperWidth * 567.0;
+    const double scaleHeight = paperHeight * 567.0;
+    prv->setPageGeometry(scaleWidth, scaleHeight, scaleWidth * zoomPercent / 100.0,
+                         scaleHeight * zoomPercent / 100.0);
+    prv->blank();
+}
+
+void varoreport::Private::layoutChildren()
+{
+    const int rowHeight = cmbPage->sizeHint().height();
+    cmbPage->setGeometry(0, 0, std::max(60, cmbPage->sizeHint().width()), rowHeight);
+    prv->move(0, rowHeight);
+}
+
+void varoreport::Private::buildPageList()
+{
+    BusyPointer busy(q);
+    const QStringList entries = Spool::instance().pageList();
+    {
+        const QSignalBlocker blocker(cmbPage);
+        // Only the new pages are added when the list has just grown.
+        if (entries.size() >= pages.size() && std::equal(pages.begin(), pages.end(), entries.begin())) {
+            cmbPage->addItems(entries.mid(pages.size()));
+        } else {
+            cmbPage->clear();
+            cmbPage->addItems(entries);
+        }
+        pages = entries;
+        if (!entries.isEmpty())
+            cmbPage->setCurrentIndex(0);
+    }
+    // Selecting the first entry shows page 1.
+    if (!entries.isEmpty())
+        applyZoom();
+}
+
+void varoreport::Private::imageRecord(SpoolRecords& r, const QByteArray& pictureBytes, float x,
+                                      float y, float width, float height)
+{
+    // Positions first: a value that overflows must not leave a picture behind.
+    const float xt = toTwips(x);
+    const float yt = toTwips(y);
+    const float wt = toTwips(width);
+    const float ht = toTwips(height);
+    // The picture is saved before its record is written, so a failed save
+    // leaves no half record in the spool.
+    const QString path = Spool::instance().saveImageCopy(pictureBytes);
+    r.imageRecord(path, xt, yt, wt, ht);
+}
+
+void varoreport::Private::boxWithCaption(const QByteArray& pictureBytes, float x, float y,
+                                         const QString& caption, float width, float height,
+                                         float captionOffset)
+{
+    SpoolRecords& r = records();
+    const float captionX = toTwips(static_cast<double>(x) + captionOffset);
+    const float captionY = toTwips(y);
+    imageRecord(r, pictureBytes, x, y, width, height);
+    r.textRecord(detailFont(), captionX, captionY, "#txt_l", caption);
+    Spool::instance().append(r.take());
+}
+
+// ---------------------------------------------------------------------------
+
+varoreport::varoreport(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this))
+{
+    d->layoutChildren();
+    d->applyZoom();
+}
+
+varoreport::~varoreport()
+{
+    try {
+        Spool::instance().deleteTempFiles();
+        Spool::instance().deleteSpool();
+    } catch (...) {
+        // the control ends whatever the folder says
+    }
+}
+
+int varoreport::ErrorNumber(const std::exception& error) noexcept
+{
+    if (const auto* runtimeError = dynamic_cast<const platform::RuntimeError*>(&error))
+        return runtimeError->number();
+    return 0;
+}
+
+void varoreport::PrintHeader(const QString& LeftText, const QString& RightText, bool IncludeLine)
+{
+    SpoolRecords& r = d->records();
+    const SpoolFont header = d->headerFont();
+    const float top = toTwips(d->marginTop);
+    r.command("#startpage");
+    r.textRecord(header, toTwips(d->marginLeft), top, "#txt_l", LeftText);
+    r.textRecord(header, toTwips(double(d->paperWidth) - d->marginRight), top, "#txt_r", RightText);
+    if (IncludeLine) {
+        // The rule runs from the right margin to the width less the left margin.
+        r.outlineBox(toTwips(d->marginRight), top, toTwips(double(d->paperWidth) - d->marginLeft),
+                     toTwips(double(d->marginTop) + 0.01));
+    }
+    r.textRecord(d->detailFont(), 0, 0, "#txt_l", QString());
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintHeader(const QString& LeftText, const QString& RightText,
+                             const QVariant& IncludeLine)
+{
+    PrintHeader(LeftText, RightText, hostBoolean(IncludeLine));
+}
+
+void varoreport::PrintFooter(const QString& LeftText, const QString& RightText, bool IncludeLine)
+{
+    SpoolRecords& r = d->records();
+    const SpoolFont footer = d->footerFont();
+    const double y = double(d->paperHeight) - d->marginBottom;
+    const float yt = toTwips(y);
+    r.textRecord(footer, toTwips(d->marginLeft), yt, "#txt_l", LeftText);
+    r.textRecord(footer, toTwips(double(d->paperWidth) - d->marginRight), yt, "#txt_r", RightText);
+    if (IncludeLine)
+        r.outlineBox(toTwips(d->marginLeft), yt, toTwips(double(d->paperWidth) - d->marginLeft), yt);
+    r.command("#endpage");
+    Spool::instance().append(r.take());
+    d->buildPageList();
+}
+
+void varoreport::PrintFooter(const QString& LeftText, const QString& RightText,
+                             const QVariant& IncludeLine)
+{
+    PrintFooter(LeftText, RightText, hostBoolean(IncludeLine));
+}
+
+void varoreport::PrintText(float XColumn, float YLine, const QString& Text, EAlign TextAlign)
+{
+    double x = 0;
+    const char* command = nullptr;
+    switch (TextAlign) {
+    case AlignReportLeft:
+        x = XColumn;
+        command = "#txt_l";
+        break;
+    case AlignReportRight:
+        // anchored at the paper width less the left margin
+        x = double(d->paperWidth) - d->marginLeft;
+        command = "#txt_r";
+        break;
+    case AlignReportCenter: {
+        // measured with the font the surface has now, to whole centimetres
+        const double widthCm = std::nearbyint(d->prv->textWidth(Text) / 567.0);
+        x = (double(d->paperWidth) - widthCm) / 2.0 + d->marginLeft;
+        command = "#txt_c";
+        break;
+    }
+    default:
+        return;
+    }
+    SpoolRecords& r = d->records();
+    r.textRecord(d->detailFont(), toTwips(x), toTwips(YLine), command, Text);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& JustifyText,
+                                  float TextWidth, EJustify TextJustifyType)
+{
+    double pitch = 0;
+    if (TextJustifyType == JustifySingle)
+        pitch = 0.4;
+    else if (TextJustifyType == JustifyDouble)
+        pitch = 0.3;
+    else
+        return;
+
+    const SpoolFont detail = d->detailFont();
+    QFont surfaceFont(detail.name);
+    if (detail.size > 0)
+        surfaceFont.setPointSize(detail.size);
+    surfaceFont.setBold(detail.bold);
+    surfaceFont.setItalic(detail.italic);
+    surfaceFont.setStrikeOut(detail.strikeOut);
+    surfaceFont.setUnderline(detail.underline);
+    d->prv->setSurfaceFont(surfaceFont);
+
+    const float limit = toTwips(TextWidth);
+    const float xt = toTwips(XColumn);
+    auto width = [this](const QString& text) { return static_cast<float>(d->prv->textWidth(text)); };
+
+    SpoolRecords& r = d->records();
+    if (width(JustifyText) <= limit) {
+        r.textRecord(detail, xt, toTwips(YLine), "#txt_l", JustifyText);
+        Spool::instance().append(r.take());
+        return;
+    }
+
+    // Every single space ends a word, so two spaces in a row give an empty word.
+    const QStringList words = JustifyText.split(QLatin1Char(' '));
+    if (words.size() > MaxJustifyWords)
+        platform::raiseError(platform::ErrSubscript,
+                             QStringLiteral("Subscript out of range: more than %1 words").arg(MaxJustifyWords));
+
+    QString line;
+    int k = 0;
+    for (const QString& word : words) {
+        const QString prev = line;
+        line = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (width(line) > limit) {
+            r.textRecord(detail, xt, toTwips(double(YLine) + k * pitch), "#txt_l", prev);
+            line = word;
+            ++k;
+        }
+    }
+    r.textRecord(detail, xt, toTwips(double(YLine) + k * pitch), "#txt_l", line);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintLineSimple(float x, float LineHeight)
+{
+    if (!(LineHeight >= 0))
+        return;
+    // The counter is a 16-bit integer: a rule that would need more boxes overflows.
+    if (LineHeight >= std::numeric_limits<qint16>::max())
+        platform::raiseError(platform::ErrOverflow);
+    SpoolRecords& r = d->records();
+    const float left = toTwips(d->marginRight);
+    const float right = toTwips(double(d->paperWidth) - d->marginLeft);
+    const float top = toTwips(x);
+    double accumulator = 0;
+    int i = 0;
+    do {
+        accumulator += 0.03;
+        r.outlineBox(left, top, right, toTwips(double(x) + accumulator));
+        ++i;
+    } while (i <= LineHeight);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintLine(float YLine, float LineHeight)
+{
+    PrintLineSimple(YLine, LineHeight);
+}
+
+void varoreport::PrintBoxes(float x, float y, float X1, float Y1)
+{
+    SpoolRecords& r = d->records();
+    r.outlineBox(toTwips(x), toTwips(y), toTwips(X1), toTwips(Y1));
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintBoxWithBackColor(float XColumn, float YLine, float X1Column, float Y1Line,
+                                       qint32 BoxBackColor)
+{
+    SpoolRecords& r = d->records();
+    r.filledBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), BoxBackColor);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintBoxWithBackColorAndLine(float XColumn, float YLine, float X1Column,
+                                              float Y1Line, qint32 BackgroundColor, qint32 LineStyle)
+{
+    SpoolRecords& r = d->records();
+    r.patternedBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), LineStyle,
+                   BackgroundColor);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintCheckBox(float XColumn, float YLine, const QString& LeftText, bool Value,
+                               float CheckHeight, float CheckWidth)
+{
+    // The picture is CheckHeight wide and CheckWidth high; the caption follows at CheckWidth.
+    d->boxWithCaption(varo::checkPictureBmp(Value), XColumn, YLine, LeftText, CheckHeight, CheckWidth,
+                      CheckWidth);
+}
+
+void varoreport::PrintCheckBox(float XColumn, float YLine, const QString& LeftText,
+                               const QVariant& Value, float CheckHeight, float CheckWidth)
+{
+    PrintCheckBox(XColumn, YLine, LeftText, hostBoolean(Value), CheckHeight, CheckWidth);
+}
+
+void varoreport::PrintOptionBox(float XColumn, float YLine, const QString& LeftText, bool Value,
+                                float OptionHeight, float OptionWidth)
+{
+    d->boxWithCaption(varo::optionPictureBmp(Value), XColumn, YLine, LeftText, OptionHeight,
+                      OptionWidth, OptionWidth);
+}
+
+void varoreport::PrintOptionBox(float XColumn, float YLine, const QString& LeftText,
+                                const QVariant& Value, float OptionHeight, float OptionWidth)
+{
+    PrintOptionBox(XColumn, YLine, LeftText, hostBoolean(Value), OptionHeight, OptionWidth);
+}
+
+namespace {
+[[noreturn]] void invalidPicture()
+{
+    platform::raiseError(platform::ErrInvalidPicture, QStringLiteral("Invalid picture"));
+}
+} // namespace
+
+void varoreport::PrintImage(float XColumn, float YLine, const QImage& PicImage, float X1, float Y1)
+{
+    if (PicImage.isNull())
+        invalidPicture();
+    const QByteArray bytes = varo::encodeImage(PicImage, "BMP");
+    if (bytes.isEmpty())
+        invalidPicture();
+    SpoolRecords& r = d->records();
+    d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintImage(float XColumn, float YLine, const QPixmap& PicImage, float X1, float Y1)
+{
+    if (PicImage.isNull())
+        invalidPicture();
+    PrintImage(XColumn, YLine, PicImage.toImage(), X1, Y1);
+}
+
+void varoreport::PrintImage(float XColumn, float YLine, const QIcon& PicImage, float X1, float Y1)
+{
+    if (PicImage.isNull())
+        invalidPicture();
+    // The largest size the icon holds; 32 x 32 for one that only scales.
+    const QList<QSize> sizes = PicImage.availableSizes();
+    QSize size = sizes.isEmpty() ? QSize(32, 32) : sizes.first();
+    for (const QSize& s : sizes) {
+        if (s.width() * s.height() > size.width() * size.height())
+            size = s;
+    }
+    const QImage image = PicImage.pixmap(size).toImage();
+    if (image.isNull())
+        invalidPicture();
+    const QByteArray bytes = varo::encodeImage(image, "ICO");
+    if (bytes.isEmpty())
+        invalidPicture();
+    SpoolRecords& r = d->records();
+    d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::PrintImage(float XColumn, float YLine, const QPicture& PicImage, float X1, float Y1)
+{
+    if (PicImage.isNull())
+        invalidPicture();
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!const_cast<QPicture&>(PicImage).save(&buffer))
+            invalidPicture();
+    }
+    SpoolRecords& r = d->records();
+    d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
+    Spool::instance().append(r.take());
+}
+
+void varoreport::Clear()
+{
+    Spool::instance().deleteTempFiles();
+    Spool::instance().deleteSpool();
+    d->prv->blank();
+    d->reportPrinted = false;
+    // The page list stays until the next footer rebuilds it.
+}
+
+qint32 varoreport::AreaWidth() const
+{
+    return roundedOrZero(double(d->paperWidth) - d->marginRight);
+}
+
+qint32 varoreport::AreaHeight() const
+{
+    return roundedOrZero(double(d->paperHeight) - (double(d->marginTop) + d->marginBottom));
+}
+
+qint32 varoreport::GetTextWidth(const QString& myString) const
+{
+    return roundedOrOverflow(d->prv->textWidth(myString));
+}
+
+qint32 varoreport::GetTextHeight(const QString& myString) const
+{
+    return roundedOrOverflow(d->prv->textHeight(myString));
+}
+
+qint16 varoreport::PaperWidth() const { return wholeCm(d->paperWidth); }
+void varoreport::setPaperWidth(qint16 cm) { d->paperWidth = cm; }
+qint16 varoreport::PaperHeight() const { return wholeCm(d->paperHeight); }
+void varoreport::setPaperHeight(qint16 cm) { d->paperHeight = cm; }
+qint16 varoreport::MarginTop() const { return wholeCm(d->marginTop); }
+void varoreport::setMarginTop(qint16 cm) { d->marginTop = cm; }
+qint16 varoreport::MarginBottom() const { return wholeCm(d->marginBottom); }
+void varoreport::setMarginBottom(qint16 cm) { d->marginBottom = cm; }
+qint16 varoreport::MarginLeft() const { return wholeCm(d->marginLeft); }
+void varoreport::setMarginLeft(qint16 cm) { d->marginLeft = cm; }
+qint16 varoreport::MarginRight() const { return wholeCm(d->marginRight); }
+void varoreport::setMarginRight(qint16 cm) { d->marginRight = cm; }
+EOrientation varoreport::Orientation() const { return d->orientation; }
+void varoreport::setOrientation(EOrientation orientation) { d->orientation = orientation; }
+
+QFont varoreport::FontHeader() const { return d->fontHeader; }
+void varoreport::setFontHeader(const QFont& font) { d->fontHeader = font; }
+QFont varoreport::FontDetail() const { return d->fontDetail; }
+void varoreport::setFontDetail(const QFont& font) { d->fontDetail = font; }
+QFont varoreport::FontFooter() const { return d->fontFooter; }
+void varoreport::setFontFooter(const QFont& font) { d->fontFooter = font; }
+qint32 varoreport::ForeColorHeader() const { return d->foreColorHeader; }
+void varoreport::setForeColorHeader(qint32 color) { d->foreColorHeader = color; }
+qint32 varoreport::ForeColorDetail() const { return d->foreColorDetail; }
+void varoreport::setForeColorDetail(qint32 color) { d->foreColorDetail = color; }
+qint32 varoreport::ForeColorFooter() const { return d->foreColorFooter; }
+void varoreport::setForeColorFooter(qint32 color) { d->foreColorFooter = color; }
+
+bool varoreport::ReportPrinted() const { return d->reportPrinted; }
+
+QString varoreport::SpoolFolder() const
+{
+    return Spool::instance().folder().path();
+}
+
+QStringList varoreport::pageList() const
+{
+    return d->pages;
+}
