@@ -72,6 +72,35 @@ int takeNumber(QString& text)
     return value;
 }
 
+// Every procedure comes here. Asking for the local time each time costs a look at
+// the time-zone file; the offset is taken once a minute instead.
+QTime localTimeOfDay()
+{
+    static qint64 offsetSeconds = 0;
+    static qint64 validUntil = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms >= validUntil) {
+        offsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
+        validUntil = ms + 60000;
+    }
+    const qint64 seconds = ((ms / 1000 + offsetSeconds) % 86400 + 86400) % 86400;
+    return QTime(int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+}
+
+// "hh:mm:ss " of a time.
+QString hhmmss(const QTime& time)
+{
+    const int parts[3] = {time.hour(), time.minute(), time.second()};
+    QString text(9, QLatin1Char(' '));
+    for (int i = 0; i < 3; ++i) {
+        text[i * 3] = QLatin1Char(char('0' + parts[i] / 10));
+        text[i * 3 + 1] = QLatin1Char(char('0' + parts[i] % 10));
+        if (i < 2)
+            text[i * 3 + 2] = QLatin1Char(':');
+    }
+    return text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -131,7 +160,8 @@ QDateTime FaultDesk::now() const
 
 void FaultDesk::CallStack(const QString& entryText)
 {
-    m_trace.prepend(now().time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + entryText);
+    const QTime time = m_clock ? m_clock().time() : localTimeOfDay();
+    m_trace.prepend(hhmmss(time) + entryText);
     while (m_trace.size() > MaxTraceEntries)
         m_trace.removeLast();
 }

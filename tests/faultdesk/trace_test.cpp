@@ -35,6 +35,22 @@ TEST_F(FaultDeskTest, EntryReadsTimeModuleAndDeclaration)
     EXPECT_EQ(desk().trace(), QStringList{"09:05:07 [Form2] Private Sub Command4_Click()"});
 }
 
+TEST_F(FaultDeskTest, EntryTimeIsTheLocalTimeOfDay)
+{
+    desk().setClock({});
+    const QTime before = QTime::currentTime();
+    desk().CallStack("[Module1] Public Function IsIDE() As Boolean");
+    const QTime after = QTime::currentTime();
+    const QString entry = desk().trace().first();
+    ASSERT_EQ(entry.mid(8), " [Module1] Public Function IsIDE() As Boolean");
+    const QTime logged = QTime::fromString(entry.left(8), "HH:mm:ss");
+    ASSERT_TRUE(logged.isValid()) << qPrintable(entry);
+    if (after < before)
+        GTEST_SKIP() << "midnight passed";
+    EXPECT_GE(logged, QTime(before.hour(), before.minute(), before.second()));
+    EXPECT_LE(logged, after);
+}
+
 TEST_F(FaultDeskTest, FortyFirstEntryPushesOutTheOldest)
 {
     for (int i = 1; i <= 41; ++i)
