@@ -505,6 +505,8 @@ QWidget* messageParent(FaultDesk& desk)
 
 bool FaultDesk::printProtocol()
 {
+    if (!haveWidgets())
+        return false; // printers and their fonts need the GUI
     const QStringList lines = wrapForPrinting(BuildProtocol() + CrLf);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_programInfo + QStringLiteral(" - Fehlerprotokoll"));
