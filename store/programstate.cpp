@@ -51,7 +51,6 @@ void ProgramState::reset()
     kopien = 1.0f;
     letzte_bezeichnung.clear();
     letztes_datum.clear();
-    txt055pfad.clear();
     records = Records{};
     iniSection.clear();
     iniKey.clear();

@@ -65,7 +65,6 @@ public:
     float kopien = 1.0f;
     QString letzte_bezeichnung;
     QString letztes_datum;
-    QString txt055pfad;                // the member export file chosen, this run only
 
     // The open record files.
     struct Files {

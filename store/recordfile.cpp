@@ -111,7 +111,7 @@ int64_t RecordFile::count() const
     return sizeInBytes() / m_length;
 }
 
-QByteArray RecordFile::readBytes(int64_t number) const
+const char* RecordFile::recordData(int64_t number) const
 {
     checkNumber(number);
     const int64_t offset = (number - 1) * m_length;
@@ -140,12 +140,17 @@ QByteArray RecordFile::readBytes(int64_t number) const
     const int64_t inBlock = offset - m_blockStart;
     const int64_t available = std::min<int64_t>(m_length, m_block.size() - inBlock);
     if (available >= m_length)
-        return m_block.mid(inBlock, m_length);
+        return m_block.constData() + inBlock;
     // Past the end, or a partial record: what is there, then zero bytes.
-    QByteArray bytes(m_length, '\0');
+    m_partial.fill('\0', m_length);
     if (available > 0)
-        std::memcpy(bytes.data(), m_block.constData() + inBlock, size_t(available));
-    return bytes;
+        std::memcpy(m_partial.data(), m_block.constData() + inBlock, size_t(available));
+    return m_partial.constData();
+}
+
+QByteArray RecordFile::readBytes(int64_t number) const
+{
+    return QByteArray(recordData(number), m_length);
 }
 
 void RecordFile::writeBytes(int64_t number, const QByteArray& bytes)

@@ -52,7 +52,7 @@ public:
     R read(int64_t number) const
     {
         checkLength(R::Length);
-        return R::decode(readBytes(number));
+        return R::decode(recordData(number), R::Length);
     }
     template <class R>
     void write(int64_t number, const R& record)
@@ -62,6 +62,9 @@ public:
     }
 
 private:
+    // The record's bytes in the read-ahead block, or in a zero-filled buffer
+    // past the end; valid until the next call on this object.
+    const char* recordData(int64_t number) const;
     void checkOpen() const;
     void checkLength(int length) const;
     void checkNumber(int64_t number) const;
@@ -74,6 +77,7 @@ private:
     // Read-ahead block: bytes from m_blockStart, as the file held them.
     mutable QByteArray m_block;
     mutable int64_t m_blockStart = -1;
+    mutable QByteArray m_partial;
 };
 
 } // namespace store

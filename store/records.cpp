@@ -56,6 +56,27 @@ private:
     int m_pos = 0;
 };
 
+// Does the text hold a byte of 0x80..0x9F (top three bits 100)? Eight bytes at a time.
+bool hasCp1252Specials(const char* p, int width)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ULL;
+    constexpr uint64_t Highs = 0x8080808080808080ULL;
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t y = (w & 0xE0E0E0E0E0E0E0E0ULL) ^ Highs; // zero byte where 100xxxxx
+        if ((y - Ones) & ~y & Highs)
+            return true;
+    }
+    for (; i < width; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b >= 0x80 && b <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
 // Takes one record's bytes apart; bytes beyond what was read count as zero.
 class Decoder {
 public:
@@ -77,11 +98,8 @@ public:
         m_pos += width;
         // Most texts hold no byte of 0x80..0x9F, where Windows-1252 and
         // Latin-1 differ; those decode on the fast path.
-        for (int i = 0; i < width; ++i) {
-            const auto b = static_cast<unsigned char>(p[i]);
-            if (b >= 0x80 && b <= 0x9F)
-                return platform::fromCp1252(p, width);
-        }
+        if (hasCp1252Specials(p, width))
+            return platform::fromCp1252(p, width);
         return QString::fromLatin1(p, width);
     }
     int16_t i16() { return qFromLittleEndian(get<int16_t>()); }

@@ -216,6 +216,15 @@ TEST(RecordLayout, ShortAndGarbageBytesDecode)
     for (int i = 0; i < all.size(); ++i)
         all[i] = char(0x7F + i);
     EXPECT_EQ(Teilnehmer::decode(all).encode().toHex(), all.toHex());
+    // A byte of 0x80..0x9F is found wherever it stands in a field.
+    for (int pos : {0, 7, 8, 15, 47, 48, 49}) {
+        SCOPED_TRACE(pos);
+        QByteArray bytes = QByteArray(50, 'a') + QByteArray(4, '\0');
+        bytes[pos] = '\x8C';
+        const QString name = Veranstaltung::decode(bytes).bezeichnung;
+        EXPECT_EQ(name.at(pos), QChar(0x0152));
+        EXPECT_EQ(name.count(QLatin1Char('a')), 49);
+    }
     for (int start : {0, 0x80, 0x9A}) {
         QByteArray texts(Veranstaltung::Length, '\0');
         for (int i = 0; i < 50; ++i)
