@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <utility>
 
-
 // The convention every procedure of the program follows: register the entry
 // and the parameters in the trace, keep the line number of the running
 // statement, hand every run-time failure to the error dialog and act on the
@@ -60,7 +59,10 @@ public:
     }
 
     // Runs one numbered statement under the handler. Returns false once the
-    // procedure is being left; after that no statement runs any more.
+    // procedure is being left; after that no statement runs any more. A
+    // platform::RuntimeError or a std::exception thrown by the statement goes to
+    // the error dialog. After EndProgram with a handler that lets the process go
+    // on (tests), no procedure runs a statement any more.
     template <class F>
     bool operator()(int line, F&& statement)
     {
