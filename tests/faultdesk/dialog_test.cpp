@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -140,6 +141,8 @@ TEST_F(FaultDeskTest, OnErrorFillsAndArrangesTheDialog)
     }
     EXPECT_EQ(dialog.size(), QSize(481, 389));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    const QPoint offCentre = dialog.geometry().center() - dialog.screen()->geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(dialog.cmdProtocol[size_t(i)]->isVisibleTo(&dialog), i < 2) << i;
 }
@@ -197,4 +200,10 @@ TEST_F(FaultDeskTest, SaveButtonOfTheDialogWritesTheErrFile)
     QTest::mouseClick(desk().dialog().cmdProtocol[1], Qt::LeftButton);
     EXPECT_EQ(readAll(path("rangeledger.ERR")), desk().BuildProtocol().toLatin1() + "\r\n");
     EXPECT_EQ(messages.shown().size(), 1);
+
+    // "&EMail" and "&WWW" do nothing even when clicked.
+    messages.clear();
+    desk().dialog().cmdProtocol[2]->click();
+    desk().dialog().cmdProtocol[3]->click();
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
