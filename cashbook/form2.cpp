@@ -381,6 +381,8 @@ void Form2::Form_Load()
             preise[size_t(i)] = m_state.records.scheibe.betrag;
         });
     }
+    // No type is chosen until one is selected.
+    p(50091, [&] { Combo2->setCurrentIndex(-1); });
     p(50100, [&] {
         if (m_state.akt_serie > 0) {
             m_scheibe = m_state.read<store::Scheibe>(m_state.akt_serie);
@@ -405,6 +407,7 @@ void Form2::Form_Load()
     // Events.
     for (int64_t i = 1; i <= m_state.anzahl_veranstaltungen && !p.left(); ++i)
         p(50130, [&] { Combo1->addItem(trimBlanks(shown(m_state.read<store::Veranstaltung>(i).bezeichnung))); });
+    p(50131, [&] { Combo1->setCurrentIndex(-1); });
     p(50140, [&] {
         if (m_state.akt_veranstaltung > 0) {
             m_veranstaltung = m_state.read<store::Veranstaltung>(m_state.akt_veranstaltung);

@@ -1,0 +1,260 @@
+#include "cashbookfixture.h"
+
+#include "listview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace cashbooktest;
+
+namespace {
+
+const QString LongType = QStringLiteral("Luftpistole Auflage Zehner");   // 26 characters
+const QString TooMany = QStringLiteral("Zuviele Serien. Kein Einkauf möglich!");
+const QString TooManyMore = QStringLiteral("Zuviele Serien. Kein weiterer Einkauf möglich!");
+
+// Events: 1 a single evening, 2 over several evenings. Evening 1 belongs to
+// event 1, evenings 2 and 3 to event 2. Members: Meier (1234), Schulz (12), Null (0).
+class BookingTest : public CashbookTest {
+protected:
+    void SetUp() override
+    {
+        CashbookTest::SetUp();
+        put<store::Veranstaltung>({event(QStringLiteral("Clubabend"), 0), event(QStringLiteral("Pokal"), 1)});
+        put<store::Scheibe>({targetType(QStringLiteral("Luftgewehr"), 2.5, 5.0f),
+                             targetType(QStringLiteral("Frei"), 1.0, 0.0f), targetType(LongType, 3.0, 5.0f)});
+        put<store::Mitglied>({member(QStringLiteral("Meier"), QStringLiteral("Hans"), 1234, 7),
+                              member(QStringLiteral("Schulz"), QStringLiteral("Eva"), 12, 12),
+                              member(QStringLiteral("Null"), QStringLiteral("Otto"), 0, 0)});
+        put<store::Schiessabend>({evening(QStringLiteral("Clubabend"), QStringLiteral("01.03.2004"), 1),
+                                  evening(QStringLiteral("Pokal"), QStringLiteral("02.03.2004"), 2),
+                                  evening(QStringLiteral("Pokal"), QStringLiteral("03.03.2004"), 2)});
+    }
+
+    void open(int16_t abend, int16_t veranstaltung, int16_t serie)
+    {
+        s.akt_abend = abend;
+        s.akt_veranstaltung = veranstaltung;
+        s.akt_serie = serie;
+        load();
+    }
+
+    // Takes a member over through the search.
+    void takeOver(int memberRecord)
+    {
+        clickButton("Command5");
+        clickRow("mgl", QStringLiteral("k%1").arg(memberRecord));
+        clickButton("Command7");
+    }
+
+    void book(const QString& count)
+    {
+        type("Text2", count);
+        QTest::keyClick(ctl<QLineEdit>("Text2"), Qt::Key_Return);
+    }
+
+    store::Teilnehmer lastLine()
+    {
+        const QByteArray bytes = fileBytes(QStringLiteral("teilnehmer.dat"));
+        return store::Teilnehmer::decode(bytes.right(103));
+    }
+    int lineCount() { return int(fileBytes(QStringLiteral("teilnehmer.dat")).size() / 103); }
+};
+
+struct LimitCase {
+    const char* what;
+    int16_t abend, veranstaltung, serie;
+    QList<store::Teilnehmer> earlier;
+    QStringList counts;
+    QStringList messages;   // per count: empty = booked
+};
+
+TEST_F(BookingTest, LimitsOfSeries)
+{
+    const store::Teilnehmer three = line(1234, 3, 7.5f, QStringLiteral("Luftgewehr"), 2, 2);
+    const store::Teilnehmer threeCut = line(1234, 3, 9.0f, LongType.left(20), 2, 2);
+    const QList<LimitCase> cases = {
+        {"limit 5, count 6 then 5", 1, 1, 1, {}, {"6", "5"}, {TooMany, {}}},
+        {"limit 0", 1, 1, 2, {}, {"100"}, {{}}},
+        {"multi-day: 3 refused, then 2 and 2", 3, 2, 1, {three}, {"3", "2", "2"}, {TooManyMore, {}, {}}},
+        {"single evening: only the per-purchase limit", 1, 1, 1, {line(1234, 3, 7.5f, "Luftgewehr", 1, 1)}, {"3"}, {{}}},
+        {"a type name over 20 characters never matches", 3, 2, 3, {threeCut}, {"3"}, {{}}},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        put<store::Teilnehmer>(c.earlier);
+        open(c.abend, c.veranstaltung, c.serie);
+        takeOver(1);
+        for (int k = 0; k < c.counts.size(); ++k) {
+            SCOPED_TRACE(c.counts[k].toStdString());
+            const int before = lineCount();
+            messages->clear();
+            if (text("Text7").isEmpty())
+                takeOver(1);
+            book(c.counts[k]);
+            if (c.messages[k].isEmpty()) {
+                EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u';').toStdString();
+                EXPECT_EQ(lineCount(), before + 1);
+                EXPECT_EQ(lastLine().serien, c.counts[k].toFloat());
+            } else {
+                EXPECT_EQ(messages->texts(), QStringList{c.messages[k]});
+                EXPECT_EQ(lineCount(), before) << "a refused purchase writes nothing";
+                EXPECT_EQ(text("Text2"), c.counts[k]) << "the fields stay for a correction";
+            }
+        }
+        EXPECT_TRUE(answers->failures().isEmpty());
+    }
+}
+
+TEST_F(BookingTest, MessagesBeforeAnythingIsWritten)
+{
+    open(1, 1, 0);
+    book(QStringLiteral("1"));
+    takeOver(1);
+    choose("Combo2", 0);
+    ctl<QLineEdit>("Text7")->clear();
+    book(QStringLiteral("1"));
+    EXPECT_EQ(messages->texts(), (QStringList{QStringLiteral("Keine Scheibe ausgewählt!"), QStringLiteral("Schütze fehlt!")}));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(s.anzahl_teilnehmer, 0);
+}
+
+TEST_F(BookingTest, CountsAsTheLeadingNumberReadsThem)
+{
+    open(1, 1, 2);   // "Frei" at 1.00, no limit
+    struct Step {
+        QString typed;
+        float serien;
+        float betrag;
+        QString totalSeries, totalTakings;
+    };
+    const QList<Step> steps = {
+        {QStringLiteral("2,5"), 2.0f, 2.0f, QStringLiteral("2"), QStringLiteral("2,00")},
+        {QString(), 0.0f, 0.0f, QStringLiteral("2"), QStringLiteral("2,00")},
+        {QStringLiteral("2.5"), 2.5f, 2.5f, QStringLiteral("4"), QStringLiteral("4,50")},   // 4.5 to even
+        {QStringLiteral("-1"), -1.0f, -1.0f, QStringLiteral("3"), QStringLiteral("3,50")},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.typed.toStdString());
+        takeOver(1);
+        book(st.typed);
+        EXPECT_EQ(lastLine().serien, st.serien);
+        EXPECT_EQ(lastLine().betrag, st.betrag);
+        EXPECT_EQ(text("Text5"), st.totalSeries);
+        EXPECT_EQ(text("Text6"), st.totalTakings);
+        EXPECT_EQ(text("Text4"), QStringLiteral("1"));
+    }
+    const QByteArray evening1 = fileBytes(QStringLiteral("Kassenbuch.dat")).left(74);
+    EXPECT_EQ(evening1.mid(60, 4), le16(1) + le16(3));
+    EXPECT_EQ(evening1.mid(64, 8), QByteArray::fromHex("0000000000000c40"));   // 3.5
+    EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+TEST_F(BookingTest, AnEmptyCountStillCountsTheMember)
+{
+    open(1, 1, 2);
+    takeOver(2);
+    book(QString());
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(lastLine().serien, 0.0f);
+    EXPECT_EQ(text("Text4"), QStringLiteral("1"));
+    EXPECT_EQ(fileBytes(QStringLiteral("Kassenbuch.dat")).mid(60, 4), le16(1) + le16(0));
+}
+
+TEST_F(BookingTest, ParticipantsAreDistinctMemberNumbersAndZeroNeverCounts)
+{
+    struct Case {
+        const char* what;
+        QList<int32_t> members;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"three lines of one member", {1234, 1234, 1234}, QStringLiteral("1")},
+        {"members 12 and 0", {12, 0}, QStringLiteral("1")},
+        {"member 0 alone leaves the field as the record had it", {0}, QStringLiteral("0")},
+        {"three members", {12, 1234, 77}, QStringLiteral("3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        QList<store::Teilnehmer> lines;
+        for (int32_t m : c.members)
+            lines << line(m, 1, 1.0f, QStringLiteral("Frei"), 1, 1);
+        put<store::Teilnehmer>(lines);
+        open(1, 1, 2);
+        EXPECT_EQ(text("Text4"), c.expected);
+    }
+}
+
+TEST_F(BookingTest, PriceLabels)
+{
+    open(1, 1, 0);
+    type("Text2", QStringLiteral("3"));
+    choose("Combo2", 0);
+    EXPECT_EQ(ctl<QLabel>("Label6")->text(), QStringLiteral("2,50€"));
+    EXPECT_EQ(ctl<QLabel>("sevLabel2")->text(), QStringLiteral("7,5"));
+    type("Text2", QStringLiteral("3"));
+    EXPECT_EQ(ctl<QLabel>("sevLabel2")->text(), QStringLiteral("7,50€"));
+    type("Text2", QStringLiteral("0"));
+    EXPECT_EQ(ctl<QLabel>("sevLabel2")->text(), QStringLiteral("7,50€")) << "a count of 0 leaves the total";
+    choose("Combo2", 1);
+    EXPECT_EQ(s.akt_serie, 2);
+    EXPECT_EQ(ctl<QLabel>("Label6")->text(), QStringLiteral("1,00€"));
+    EXPECT_EQ(focused(), ctl<QLineEdit>("Text2"));
+}
+
+TEST_F(BookingTest, ATypedTypeNameIsBookedAtThePriceOfTheTypeChosenLast)
+{
+    open(1, 1, 1);
+    takeOver(1);
+    auto* combo = ctl<QComboBox>("Combo2");
+    combo->lineEdit()->setText(QStringLiteral("Sondertyp"));
+    book(QStringLiteral("6"));
+    EXPECT_EQ(messages->texts(), QStringList{TooMany}) << "the limit of Luftgewehr";
+    book(QStringLiteral("2"));
+    EXPECT_EQ(lastLine().serientyp, QStringLiteral("Sondertyp           "));
+    EXPECT_EQ(lastLine().betrag, 5.0f);
+}
+
+TEST_F(BookingTest, TheNewestLineStandsAtTheTopAndTheEventTotalsFollow)
+{
+    put<store::Teilnehmer>({line(12, 4, 10.0f, QStringLiteral("Luftgewehr"), 2, 2)});
+    open(3, 2, 1);
+    EXPECT_EQ(text("Text8"), QStringLiteral("1"));
+    takeOver(1);
+    book(QStringLiteral("1"));
+    takeOver(2);
+    book(QStringLiteral("1"));   // 4 + 1 is within the limit of 5
+    const QStringList r = rows("daten");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_TRUE(r[0].startsWith(QStringLiteral("12|Schulz Eva|1|"))) << r[0].toStdString();
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("7|Meier Hans|1|"))) << r[1].toStdString();
+    EXPECT_EQ(text("Text4"), QStringLiteral("2"));
+    EXPECT_EQ(text("Text8"), QStringLiteral("2"));
+    EXPECT_EQ(text("Text9"), QStringLiteral("6"));
+    EXPECT_EQ(text("Text10"), QStringLiteral("15,00"));
+    // The evening record keeps name, date and event; only the totals change.
+    EXPECT_EQ(fileBytes(QStringLiteral("Kassenbuch.dat")).mid(2 * 74),
+              field("Pokal", 50) + QByteArray("03.03.2004") + le16(2) + le16(2)
+                  + QByteArray::fromHex("0000000000001440") + le16(2));
+}
+
+TEST_F(BookingTest, ABookingIsOnDiskWhenTheHandlerReturns)
+{
+    open(1, 1, 2);
+    EXPECT_TRUE(s.files.teilnehmer.durable());
+    EXPECT_TRUE(s.files.kassenbuch.durable());
+    takeOver(1);
+    book(QStringLiteral("4"));
+    // A second handle sees whole records: what survives a kill right now.
+    EXPECT_EQ(fileBytes(QStringLiteral("teilnehmer.dat")).size(), 103);
+    EXPECT_EQ(fileBytes(QStringLiteral("Kassenbuch.dat")).mid(60, 4), le16(1) + le16(4));
+}
+
+} // namespace
