@@ -115,7 +115,8 @@ public:
         for (int64_t i = 1; i <= count; ++i) {
             const QByteArray bytes = m_state.files.startnr.readBytes(i);
             const store::Startnummer entry = store::Startnummer::decode(bytes);
-            m_firstIndex.insert(entry.mitgliedsnr, entry.startnr); // keeps the first one
+            if (!m_firstIndex.contains(entry.mitgliedsnr))
+                m_firstIndex.insert(entry.mitgliedsnr, entry.startnr); // the first one wins
             m_table.append(bytes);
         }
         m_tableChanged = false;
@@ -153,7 +154,8 @@ public:
         entry.mitgliedsnr = mitgliedsnr;
         entry.startnr = startnr;
         m_table.append(entry.encode());
-        m_firstIndex.insert(mitgliedsnr, startnr);
+        if (!m_firstIndex.contains(mitgliedsnr))
+            m_firstIndex.insert(mitgliedsnr, startnr);
         m_tableChanged = true;
         m_state.records.startnummer = entry;
     }
@@ -493,8 +495,10 @@ void txt055import(store::ProgramState& state)
     QString line;
     bool withNumbers = false;
 
+    bool binary = false;
     p(50010, [&] { job.startMembers(); });
-    p(50020, [&] { withNumbers = firstLineCarriesStartNumbers(path); });
+    p(50011, [&] { binary = looksBinary(path); });
+    p(50020, [&] { withNumbers = !binary && firstLineCarriesStartNumbers(path); });
 
     // Reads the next member line; false at the end or once the import is left.
     auto nextMemberLine = [&](int lineNumber) {
@@ -514,7 +518,9 @@ void txt055import(store::ProgramState& state)
             state.max_startnr = 0;
             state.anzahl_mitglieder = 0;
         });
-        p(50040, [&] { reader.open(path); });
+        // A file that is not text holds no member lines.
+        if (!binary)
+            p(50040, [&] { reader.open(path); });
         while (reader.isOpen() && nextMemberLine(50050)) {
             store::Mitglied member;
             bool parsed = false;
@@ -540,7 +546,8 @@ void txt055import(store::ProgramState& state)
         // number, and the pair goes into the table so that the member keeps it.
         p(50110, [&] { state.anzahl_mitglieder = 0; });
         p(50120, [&] { job.loadTable(); });
-        p(50130, [&] { reader.open(path); });
+        if (!binary)
+            p(50130, [&] { reader.open(path); });
         while (reader.isOpen() && nextMemberLine(50140)) {
             store::Mitglied member;
             bool parsed = false;

@@ -1,0 +1,368 @@
+#include "fixture.h"
+#include "filedialog.h"
+#include "memberimport.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace mdtest;
+
+namespace {
+
+// One line of the export file: fields 0 to 14, separated by ";".
+QByteArray exportLine(const QByteArray& startnr, const QByteArray& name, const QByteArray& vorname,
+                      const QByteArray& geburtstag, const QByteArray& mitgliedsnr, const QByteArray& zeichen = "A",
+                      const QByteArray& zahl = "1,5", const QByteArray& lead = "1000001")
+{
+    return lead + ";08154711;" + startnr + ";Dr.;" + name + ";" + vorname + ";" + geburtstag + ";" + zeichen + ";"
+           + zahl + ";Hauptstr. 1;12345;Musterstadt;;01.01.1990;" + mitgliedsnr;
+}
+
+const QByteArray Heading = "Satznummer;Verein;Startnr;Titel;Name;Vorname;Geburtsdatum;Kennz;Zahl;Strasse;PLZ;Ort;"
+                           "Tel;Eintritt;Mitgliedsnr";
+const QByteArray Footer = "Summe der Mitglieder: 3";
+
+// One "mitglieder.dat" record, byte by byte.
+QByteArray mitglied(const QByteArray& name, const QByteArray& vorname, int32_t nr, const QByteArray& geburtstag,
+                    int16_t startnr, const char* zahl = "00 00 c0 3f", const QByteArray& zeichen = "A")
+{
+    return field(name, 20) + field(vorname, 20) + le32(nr) + field(geburtstag, 10) + hex(zahl) + field(zeichen, 1)
+           + le16(startnr);
+}
+
+// One "startnr.dat" record.
+QByteArray pair(int32_t nr, int16_t startnr) { return le32(nr) + le16(startnr); }
+
+QByteArray lines(const QList<QByteArray>& list, const QByteArray& end = "\r\n")
+{
+    QByteArray out;
+    for (const QByteArray& l : list)
+        out += l + end;
+    return out;
+}
+
+class MemberImport : public DataDirTest {
+protected:
+    void SetUp() override
+    {
+        DataDirTest::SetUp();
+        putBytes(QStringLiteral("mitglieder.dat"), mitglied("Alt", "Otto", 9999, "01.01.1950", 99));
+    }
+    void TearDown() override
+    {
+        platform::FileDialogs::clearHook();
+        masterdata::txt055pfad().clear();
+        DataDirTest::TearDown();
+    }
+    // Writes the export file, opens the data files, runs the import.
+    void import(const QByteArray& exportBytes)
+    {
+        putBytes(QStringLiteral("TXT055.DAT"), exportBytes);
+        if (!s.files.mitglieder.isOpen())
+            openFiles();
+        masterdata::txt055pfad() = path(QStringLiteral("TXT055.DAT"));
+        masterdata::txt055import(s);
+    }
+    // As hex, so that a difference shows where it is.
+    std::string members() const { return fileBytes(QStringLiteral("mitglieder.dat")).toHex(' ').toStdString(); }
+    std::string table() const { return fileBytes(QStringLiteral("startnr.dat")).toHex(' ').toStdString(); }
+    // What is left in the folder besides the data files and the export file.
+    QStringList leftovers() const
+    {
+        QStringList out = QDir(dir.path()).entryList(QDir::Files);
+        out.removeIf([](const QString& n) { return n.endsWith(QLatin1String(".dat")) || n == QLatin1String("TXT055.DAT")
+                                                   || n.endsWith(QLatin1String(".EPT")); });
+        return out;
+    }
+};
+
+TEST_F(MemberImport, StartNumbersFromTheFileRebuildTheTable)
+{
+    putBytes(QStringLiteral("startnr.dat"), pair(5555, 1) + pair(1001, 40));
+    s.max_startnr = 60;
+    const QByteArray file = lines({exportLine("7", "Mustermann", "Max", "650312", "1001"), Heading,
+                                   exportLine("3", "Beispiel", "Erika", "040229", "1002"),
+                                   exportLine("12", "Probe", "Paul", "100101", "1003"), Footer});
+    import(file);
+    const QByteArray expectedMembers = mitglied("Mustermann", "Max", 1001, "12.03.1965", 7)
+                                       + mitglied("Beispiel", "Erika", 1002, "29.02.2004", 3)
+                                       + mitglied("Probe", "Paul", 1003, "01.01.1910", 12);
+    const QByteArray expectedTable = pair(1001, 7) + pair(1002, 3) + pair(1003, 12);
+    EXPECT_EQ(members(), (expectedMembers).toHex(' ').toStdString());
+    EXPECT_EQ(table(), (expectedTable).toHex(' ').toStdString());
+    EXPECT_EQ(s.max_startnr, 12);
+    EXPECT_EQ(s.anzahl_mitglieder, 3.0f);
+    EXPECT_EQ(s.anzahl_startnr, 3);
+    // The store reads the new files through its open handles.
+    EXPECT_EQ(s.files.mitglieder.count(), 3);
+    EXPECT_EQ(s.read<store::Mitglied>(2).mitgliedsnr, 1002);
+    EXPECT_EQ(s.files.startnr.count(), 3);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(answers->failures().isEmpty());
+
+    // The same file again gives the same numbers and the same table.
+    import(file);
+    EXPECT_EQ(members(), (expectedMembers).toHex(' ').toStdString());
+    EXPECT_EQ(table(), (expectedTable).toHex(' ').toStdString());
+    EXPECT_EQ(s.max_startnr, 12);
+}
+
+TEST_F(MemberImport, HeadingFirstMeansNumbersFromTheTable)
+{
+    putBytes(QStringLiteral("startnr.dat"), pair(1002, 42));
+    s.max_startnr = 50;
+    import(lines({Heading, exportLine("5", "Mustermann", "Max", "650312", "1001"),
+                  exportLine("6", "Beispiel", "Erika", "040229", "1002"), Footer}));
+    EXPECT_EQ(members(), (mitglied("Mustermann", "Max", 1001, "12.03.1965", 51)
+                             + mitglied("Beispiel", "Erika", 1002, "29.02.2004", 42)).toHex(' ').toStdString());
+    EXPECT_EQ(s.max_startnr, 51);
+    // The new number is remembered for the next import.
+    EXPECT_EQ(table(), (pair(1002, 42) + pair(1001, 51)).toHex(' ').toStdString());
+    EXPECT_EQ(s.anzahl_startnr, 2);
+}
+
+TEST_F(MemberImport, FirstMemberLineWithoutStartNumberMeansNumbersFromTheTable)
+{
+    for (const QByteArray& first : {QByteArray("0"), QByteArray(""), QByteArray("0.4"), QByteArray("abc")}) {
+        SCOPED_TRACE(first.constData());
+        s.closeFiles();
+        putBytes(QStringLiteral("startnr.dat"), pair(1001, 4) + pair(1002, 8));
+        s.max_startnr = 8;
+        import(lines({exportLine(first, "Mustermann", "Max", "650312", "1001"),
+                      exportLine("17", "Beispiel", "Erika", "040229", "1002")}));
+        EXPECT_EQ(members(), (mitglied("Mustermann", "Max", 1001, "12.03.1965", 4)
+                                 + mitglied("Beispiel", "Erika", 1002, "29.02.2004", 8)).toHex(' ').toStdString());
+        EXPECT_EQ(table(), (pair(1001, 4) + pair(1002, 8)).toHex(' ').toStdString()) << "nothing new to remember";
+        EXPECT_EQ(s.max_startnr, 8);
+    }
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(MemberImport, NewMembersGetTheNextNumbersAndKeepThem)
+{
+    putBytes(QStringLiteral("startnr.dat"), pair(1002, 2) + pair(1002, 9));
+    s.max_startnr = 20;
+    const QByteArray file = lines({exportLine("", "Neu", "Anna", "800101", "2001"),
+                                   exportLine("", "Beispiel", "Erika", "040229", "1002"),
+                                   exportLine("", "Neu", "Bert", "810202", "2002")},
+                                  "\n");
+    import(file);
+    const QByteArray expected = mitglied("Neu", "Anna", 2001, "01.01.1980", 21)
+                                + mitglied("Beispiel", "Erika", 1002, "29.02.2004", 2)
+                                + mitglied("Neu", "Bert", 2002, "02.02.1981", 22);
+    EXPECT_EQ(members(), (expected).toHex(' ').toStdString());
+    EXPECT_EQ(s.max_startnr, 22);
+    EXPECT_EQ(table(), (pair(1002, 2) + pair(1002, 9) + pair(2001, 21) + pair(2002, 22)).toHex(' ').toStdString());
+    EXPECT_EQ(s.anzahl_startnr, 4);
+
+    // Imported again in the same run: nobody gets a new number.
+    import(file);
+    EXPECT_EQ(members(), (expected).toHex(' ').toStdString());
+    EXPECT_EQ(s.max_startnr, 22);
+    EXPECT_EQ(s.anzahl_startnr, 4);
+}
+
+TEST_F(MemberImport, EmptyFileOrNoMemberLinesLeaveAnEmptyMemberFile)
+{
+    for (const QByteArray& file : {QByteArray(), lines({Heading, Footer, ""}), QByteArray("\r\n\r\n")}) {
+        s.closeFiles();
+        putBytes(QStringLiteral("mitglieder.dat"), mitglied("Alt", "Otto", 9999, "01.01.1950", 99));
+        import(file);
+        EXPECT_EQ(members(), (QByteArray()).toHex(' ').toStdString());
+        EXPECT_EQ(s.anzahl_mitglieder, 0.0f);
+        EXPECT_EQ(s.files.mitglieder.count(), 0);
+    }
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(MemberImport, BirthdayCenturyRule)
+{
+    const struct {
+        const char* field;
+        const char* date;
+    } cases[] = {
+        {"650312", "12.03.1965"}, {"040229", "29.02.2004"}, {"100101", "01.01.1910"},
+        {"091231", "31.12.2009"}, {"000101", "01.01.2000"}, {"991231", "31.12.1999"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(masterdata::birthdayFromYymmdd(QString::fromLatin1(c.field)), QString::fromLatin1(c.date)) << c.field;
+}
+
+TEST_F(MemberImport, FieldsAreCutPaddedAndReadAsWindows1252)
+{
+    import(lines({exportLine("1", "M\xfc" "ller-L\xfc" "denscheid-Oberhausen", "J\xf6rg", "091231", "  77.5xyz", "",
+                             "2,5")}));
+    EXPECT_EQ(members(), (mitglied("M\xfc" "ller-L\xfc" "denscheid-Oberhausen", "J\xf6rg", 78, "31.12.2009", 1,
+                                  "00 00 20 40", " ")).toHex(' ').toStdString());
+    EXPECT_EQ(s.read<store::Mitglied>(1).name, QStringLiteral("Müller-Lüdenscheid-O"));
+}
+
+TEST_F(MemberImport, MemberLineTestLooksAtCharactersTwoToSeven)
+{
+    const struct {
+        const char* line;
+        bool member;
+    } cases[] = {
+        {"1000001;x", true}, {"X000001;x", true}, {"1000000;x", false}, {"1 12;x", true},
+        {"1;12;x", false},   {"", false},         {"Summe: 12", false}, {"1-00001", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(masterdata::isMemberLine(QString::fromLatin1(c.line)), c.member) << c.line;
+}
+
+TEST_F(MemberImport, ShortLineGoesToTheDialogAndNextSkipsJustThatLine)
+{
+    const QByteArray file = lines({exportLine("1", "Erster", "A", "650312", "1001"), "1000002;x;2;;Kurz;Zeile",
+                                   exportLine("3", "Dritter", "C", "650312", "1003")});
+    putBytes(QStringLiteral("startnr.dat"), pair(4711, 5));
+    openFiles();
+    const std::string before = members();
+    std::string seenDuringDialog;
+    faultdesk::FaultDesk::instance().setAnswerSource([&](const faultdesk::Failure& f) {
+        EXPECT_EQ(f.number, 9);
+        EXPECT_EQ(f.module, QStringLiteral("Module1"));
+        EXPECT_EQ(f.procedure, QStringLiteral("txt055import"));
+        // A program killed at this moment would find the old file whole.
+        seenDuringDialog = members();
+        return int(faultdesk::NextStatement);
+    });
+    import(file);
+    EXPECT_EQ(seenDuringDialog, before);
+    EXPECT_EQ(members(), (mitglied("Erster", "A", 1001, "12.03.1965", 1) + mitglied("Dritter", "C", 1003, "12.03.1965", 3)).toHex(' ').toStdString());
+    EXPECT_EQ(table(), (pair(1001, 1) + pair(1003, 3)).toHex(' ').toStdString());
+    EXPECT_EQ(s.max_startnr, 3);
+}
+
+TEST_F(MemberImport, LeavingKeepsWhatWasWrittenSoFar)
+{
+    answers->queue(faultdesk::LeaveProcedure);
+    import(lines({exportLine("4", "Erster", "A", "650312", "1001"),
+                  exportLine("5", "Zweiter", "B", "650312", "1002", "B", "kein"),
+                  exportLine("6", "Dritter", "C", "650312", "1003")}));
+    ASSERT_EQ(answers->failures().size(), 1);
+    EXPECT_EQ(answers->failures().at(0).number, 13) << "zusatzzahl is no number";
+    EXPECT_EQ(members(), (mitglied("Erster", "A", 1001, "12.03.1965", 4)).toHex(' ').toStdString());
+    EXPECT_EQ(table(), (pair(1001, 4)).toHex(' ').toStdString());
+    EXPECT_EQ(s.anzahl_mitglieder, 1.0f);
+    EXPECT_EQ(s.max_startnr, 4);
+    EXPECT_EQ(s.files.mitglieder.count(), 1);
+}
+
+TEST_F(MemberImport, StartNumberThatIsNoNumberFailsWithThirteen)
+{
+    answers->queue(faultdesk::NextStatement);
+    import(lines({exportLine("4", "Erster", "A", "650312", "1001"), exportLine("x5", "Zweiter", "B", "650312", "1002"),
+                  exportLine("99999", "Dritter", "C", "650312", "1003")}));
+    ASSERT_EQ(answers->failures().size(), 2);
+    EXPECT_EQ(answers->failures().at(0).number, 13);
+    EXPECT_EQ(answers->failures().at(1).number, 6) << "a start number beyond 16 bits";
+    EXPECT_EQ(members(), (mitglied("Erster", "A", 1001, "12.03.1965", 4)).toHex(' ').toStdString());
+}
+
+TEST_F(MemberImport, EndingTheProgramKeepsWhatWasWrittenSoFar)
+{
+    answers->queue(faultdesk::EndProgram);
+    import(lines({exportLine("4", "Erster", "A", "650312", "1001"), "1000002;kurz",
+                  exportLine("6", "Dritter", "C", "650312", "1003")}));
+    EXPECT_EQ(answers->endProgramCalls(), 1);
+    EXPECT_EQ(members(), (mitglied("Erster", "A", 1001, "12.03.1965", 4)).toHex(' ').toStdString());
+    EXPECT_EQ(table(), (pair(1001, 4)).toHex(' ').toStdString());
+}
+
+TEST_F(MemberImport, FailedReplacementLeavesTheOldFilesWhole)
+{
+    putBytes(QStringLiteral("startnr.dat"), pair(1001, 40));
+    openFiles();
+    const std::string oldMembers = members();
+    s.max_startnr = 40;
+    // The new member file cannot be written beside the old one.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mitglieder.neu")));
+    answers->queue(faultdesk::LeaveProcedure);
+    import(lines({Heading, exportLine("", "Neu", "Anna", "800101", "2001")}));
+    ASSERT_EQ(answers->failures().size(), 1);
+    EXPECT_EQ(answers->failures().at(0).procedure, QStringLiteral("txt055import"));
+    EXPECT_EQ(members(), oldMembers);
+    EXPECT_EQ(s.anzahl_mitglieder, 1.0f) << "the count of the file still in place";
+    EXPECT_EQ(s.read<store::Mitglied>(1).mitgliedsnr, 9999);
+}
+
+TEST_F(MemberImport, BinaryGarbageImportsNothingAndCrashesNothing)
+{
+    QByteArray garbage;
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1103515245u + 12345u;
+        garbage.append(char(x >> 16));
+    }
+    // Some runs of digits, separators and line ends among the noise.
+    garbage.insert(100, "\n1000001;;;;;;;;\r\n");
+    garbage.insert(5000, "\r9999999\0;", 10);
+    import(garbage);
+    EXPECT_EQ(members(), (QByteArray()).toHex(' ').toStdString());
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+// ---- the click of "Mitglieder importieren" ------------------------------------
+
+class ImportClick : public MemberImport {
+protected:
+    void click()
+    {
+        faultdesk::Procedure p(QStringLiteral("Form1"), QStringLiteral("Command4_Click"),
+                               QStringLiteral("Private Sub Command4_Click()"));
+        masterdata::importMembersClick(p, s, nullptr);
+    }
+    void answerDialog(const QString& chosen)
+    {
+        platform::FileDialogs::setHook([this, chosen](const platform::FileDialogRequest& r) {
+            requests.append(r);
+            return chosen;
+        });
+    }
+    QList<platform::FileDialogRequest> requests;
+};
+
+TEST_F(ImportClick, RefusalsChangeNothing)
+{
+    putBytes(QStringLiteral("garbage.dat"), QByteArray("\x01\x02\0\0\x7f", 5));
+    const QString cases[] = {QString(), path(QStringLiteral("fehlt.DAT")), path(QStringLiteral("garbage.dat"))};
+    openFiles();
+    s.importdatei = QStringLiteral("/no/such/folder/");
+    for (const QString& chosen : cases) {
+        messages->clear();
+        answerDialog(chosen);
+        click();
+        ASSERT_EQ(messages->shown().size(), 1) << chosen.toStdString();
+        EXPECT_EQ(messages->shown().at(0).text, QStringLiteral("Import abgebrochen. Keine Mitglieder eingelesen!"));
+        EXPECT_EQ(members(), (mitglied("Alt", "Otto", 9999, "01.01.1950", 99)).toHex(' ').toStdString());
+        EXPECT_EQ(s.importdatei, QStringLiteral("/no/such/folder/"));
+    }
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.at(0).filterName, QStringLiteral("Importdatei (TXT055.DAT)"));
+    EXPECT_EQ(requests.at(0).pattern, QStringLiteral("*.DAT"));
+    EXPECT_EQ(requests.at(0).startFolder, QDir::homePath()) << "the folder of the last import is gone";
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(ImportClick, ChosenFileIsImportedAndItsFolderRemembered)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("export")));
+    const QString chosen = dir.path() + QStringLiteral("/export/txt055.dat");
+    {
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines({Heading, exportLine("", "Mustermann", "Max", "650312", "1001")}));
+    }
+    openFiles();
+    s.importdatei = dir.path() + QLatin1Char('/');
+    answerDialog(chosen);
+    click();
+    EXPECT_TRUE(messages->shown().isEmpty()) << "no message after a finished import";
+    EXPECT_EQ(members(), (mitglied("Mustermann", "Max", 1001, "12.03.1965", 1)).toHex(' ').toStdString());
+    EXPECT_EQ(s.importdatei, dir.path() + QStringLiteral("/export/"));
+    EXPECT_EQ(masterdata::txt055pfad(), chosen);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.at(0).startFolder, dir.path() + QLatin1Char('/'));
+}
+
+} // namespace
