@@ -76,18 +76,18 @@ const SpoolFolder& Spool::folder()
     return m_folder;
 }
 
-void Spool::ensureFolder()
+void Spool::ensureFolder(bool checkDisk)
 {
-    if (m_folder.isCurrent())
+    if (m_folder.matchesEnvironment() && (!checkDisk || m_folder.stillThere()))
         return;
-    if (m_fd >= 0) {
+    if (!m_folder.matchesEnvironment()) {
         // What belongs to the old folder goes there, if it still can.
-        if (!m_buffer.isEmpty())
+        if (m_fd >= 0 && !m_buffer.isEmpty())
             writeAll(m_fd, m_buffer.constData(), m_buffer.size());
-        closeFile();
+        m_buffer.clear();
     }
-    m_buffer.clear();
-    m_scanLive = false;
+    // A folder removed under us is made again, and what is buffered goes there.
+    closeFile();
     m_folder = SpoolFolder::open();
 }
 
@@ -99,9 +99,11 @@ void Spool::closeFile()
     m_scanLive = false;
 }
 
-void Spool::ensureFileOpen()
+void Spool::ensureFileOpen(bool checkDisk)
 {
     if (m_fd >= 0) {
+        if (!checkDisk)
+            return;
         struct stat st;
         if (::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
             return;
@@ -158,11 +160,14 @@ void Spool::flushLater()
         Qt::QueuedConnection);
 }
 
-void Spool::append(const QByteArray& records)
+void Spool::append(QByteArrayView records)
 {
     throwPendingError();
-    ensureFolder();
-    ensureFileOpen();
+    // Cheap checks only: whether the file still stands is seen when the buffer is written.
+    ensureFolder(false);
+    ensureFileOpen(false);
+    if (m_buffer.capacity() < FlushThreshold)
+        m_buffer.reserve(FlushThreshold + 64 * 1024);
     m_buffer.append(records);
     if (m_scanLive)
         scanLines(m_scan, records);
@@ -185,7 +190,7 @@ void Spool::flush()
     const bool ok = writeAll(m_fd, m_buffer.constData(), m_buffer.size());
     const int error = errno;
     const qsizetype written = m_buffer.size();
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its memory for the next records
     if (!ok) {
         // Cut back to the last whole record so readers stay in step.
         if (before >= 0 && ::ftruncate(m_fd, before) != 0) {
@@ -267,6 +272,7 @@ void Spool::rescanFile()
     if (!ok)
         raiseFileError(error, QStringLiteral("Cannot read %1%2").arg(m_folder.path(), spoolName()));
     m_scan = PageScan();
+    ++m_scanGeneration;
     scanLines(m_scan, data);
     struct stat mine;
     // Counting on in memory is right only while the file is the one we write
@@ -276,7 +282,7 @@ void Spool::rescanFile()
     m_fileSize = data.size();
 }
 
-QStringList Spool::pageList()
+const QStringList& Spool::pageList()
 {
     throwPendingError();
     ensureFolder();

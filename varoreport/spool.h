@@ -23,7 +23,7 @@ public:
 
     // Appends whole records. The file is opened now, so an unusable folder
     // fails this call; a write that failed since the last call fails it too.
-    void append(const QByteArray& records);
+    void append(QByteArrayView records);
     // Writes what is buffered; on failure the file is cut back to where it
     // stood and the file error is thrown.
     void flush();
@@ -36,7 +36,10 @@ public:
     // The page list: one entry per "#endpage", the number of "#startpage"
     // lines before it. Command lines are told from value lines, so a text
     // that reads "#endpage" is no page end. Creates the file when missing.
-    QStringList pageList();
+    const QStringList& pageList();
+    // Grows by one each time the page list was counted anew; while it stays
+    // the same, the list has only been added to.
+    quint64 pageListGeneration() const { return m_scanGeneration; }
 
     // Saves picture bytes as a new "page$NNNNNN.tmp" (six digits) and returns its path.
     QString saveImageCopy(const QByteArray& bytes);
@@ -47,8 +50,11 @@ public:
 private:
     Spool() = default;
     ~Spool();
-    void ensureFolder();
-    void ensureFileOpen();
+    // Opens the folder when the environment changed; with checkDisk also
+    // when the folder was removed.
+    void ensureFolder(bool checkDisk = true);
+    // Opens the file when it is not open; with checkDisk also when it was deleted.
+    void ensureFileOpen(bool checkDisk = true);
     void closeFile();
     void throwPendingError();
     void flushLater();
@@ -72,6 +78,7 @@ private:
     QString m_pendingErrorText;
     PageScan m_scan;
     bool m_scanLive = false;  // m_scan covers the file and the buffer
+    quint64 m_scanGeneration = 0;
 };
 
 } // namespace varo

@@ -40,6 +40,18 @@ bool matchesTempPattern(const char* name)
     return n >= 9 && ::strncasecmp(name, "page$", 5) == 0 && ::strcasecmp(name + n - 4, ".tmp") == 0;
 }
 
+// What the folder is derived from; the same key gives the same folder.
+QByteArray environmentKey()
+{
+    // The raw variables: resolving the temporary path touches the disk.
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const char* tmp = std::getenv("TMPDIR");
+    QByteArray key(xdg ? xdg : "");
+    key.append('\0');
+    key.append(tmp ? tmp : "");
+    return key;
+}
+
 } // namespace
 
 void raiseFileError(int errnoValue, const QString& what)
@@ -81,6 +93,7 @@ QString spoolFolderPath()
 SpoolFolder SpoolFolder::open()
 {
     SpoolFolder folder;
+    folder.m_environment = environmentKey();
     folder.m_path = spoolFolderPath();
     const QByteArray native = QFile::encodeName(folder.m_path.chopped(1));
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
@@ -106,7 +119,7 @@ SpoolFolder SpoolFolder::open()
 }
 
 SpoolFolder::SpoolFolder(SpoolFolder&& other) noexcept
-    : m_path(std::move(other.m_path)), m_fd(other.m_fd)
+    : m_path(std::move(other.m_path)), m_environment(std::move(other.m_environment)), m_fd(other.m_fd)
 {
     other.m_fd = -1;
 }
@@ -117,6 +130,7 @@ SpoolFolder& SpoolFolder::operator=(SpoolFolder&& other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_path = std::move(other.m_path);
+        m_environment = std::move(other.m_environment);
         m_fd = other.m_fd;
         other.m_fd = -1;
     }
@@ -129,14 +143,21 @@ SpoolFolder::~SpoolFolder()
         ::close(m_fd);
 }
 
-bool SpoolFolder::isCurrent() const
+bool SpoolFolder::matchesEnvironment() const
 {
     if (m_fd < 0)
         return false;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const char* tmp = std::getenv("TMPDIR");
+    const qsizetype split = m_environment.indexOf('\0');
+    return QByteArrayView(m_environment).first(split) == QByteArrayView(xdg ? xdg : "")
+           && QByteArrayView(m_environment).sliced(split + 1) == QByteArrayView(tmp ? tmp : "");
+}
+
+bool SpoolFolder::stillThere() const
+{
     struct stat st;
-    if (::fstat(m_fd, &st) != 0 || st.st_nlink == 0)
-        return false;
-    return spoolFolderPath() == m_path;
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0;
 }
 
 int SpoolFolder::openFile(QByteArrayView name, int flags, int mode) const

@@ -10,7 +10,7 @@
 // relative to the folder's descriptor and never through a link.
 namespace varo {
 
-// The folder path, ending in "/", derived from the environment without touching the disk.
+// The folder path, ending in "/", derived from the environment.
 QString spoolFolderPath();
 
 // An open, checked folder. Throws the platform's file errors.
@@ -26,8 +26,10 @@ public:
     ~SpoolFolder();
 
     bool isOpen() const { return m_fd >= 0; }
-    // False once the folder has been removed or the environment points elsewhere.
-    bool isCurrent() const;
+    // False when the environment now points elsewhere (no disk access).
+    bool matchesEnvironment() const;
+    // False once the folder has been removed.
+    bool stillThere() const;
     const QString& path() const { return m_path; }
     int fd() const { return m_fd; }
 
@@ -40,6 +42,7 @@ public:
 
 private:
     QString m_path;
+    QByteArray m_environment;
     int m_fd = -1;
 };
 

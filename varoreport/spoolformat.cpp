@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace varo {
@@ -27,13 +28,23 @@ QByteArray formatSpoolNumber(float value, QByteArrayView decimalPoint)
 {
     if (value == 0.0f || std::isnan(value))
         return QByteArrayLiteral("0");
+    // Whole numbers below 10^7 print as they are, the common case.
+    const double d = static_cast<double>(value);
+    if (std::fabs(d) < 1e7 && d == std::trunc(d))
+        return QByteArray::number(static_cast<qint64>(d));
     // %G with seven digits is the general form: "850.5", "1.234568E+07", "1E-05".
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
-    QByteArray out(buffer, n);
-    const qsizetype dot = out.indexOf('.');
-    if (dot >= 0)
-        out.replace(dot, 1, decimalPoint.toByteArray());
+    const int n = std::snprintf(buffer, sizeof buffer, "%.7G", d);
+    char* dot = static_cast<char*>(std::memchr(buffer, '.', n));
+    if (!dot)
+        return QByteArray(buffer, n);
+    if (decimalPoint.size() == 1) {
+        *dot = decimalPoint.front();
+        return QByteArray(buffer, n);
+    }
+    QByteArray out(buffer, dot - buffer);
+    out.append(decimalPoint);
+    out.append(dot + 1, buffer + n - (dot + 1));
     return out;
 }
 
@@ -99,6 +110,8 @@ double ReadSpoolNumber(const QString& line)
 QByteArray spoolText(const QString& text)
 {
     QByteArray bytes = platform::toCp1252(text);
+    if (!bytes.contains('\r') && !bytes.contains('\n'))
+        return bytes;
     bytes.replace("\r\n", " ");
     for (char& c : bytes) {
         if (c == '\r' || c == '\n')
@@ -109,11 +122,10 @@ QByteArray spoolText(const QString& text)
 
 int spoolValueCount(QByteArrayView command)
 {
-    if (command.isEmpty() || command.front() != '#')
+    if (command.size() < 2 || command.front() != '#')
         return -1;
-    const QByteArray lower = command.toByteArray().toLower();
-    static const struct {
-        const char* name;
+    static constexpr struct {
+        QByteArrayView name;
         int values;
     } commands[] = {
         {"#startpage", 0}, {"#endpage", 0},       {"#fontname", 1},      {"#fontsize", 1},
@@ -123,7 +135,11 @@ int spoolValueCount(QByteArrayView command)
         {"#line", 6},      {"#img", 5},
     };
     for (const auto& c : commands) {
-        if (lower == c.name)
+        if (c.name == command)
+            return c.values;
+    }
+    for (const auto& c : commands) {
+        if (c.name.size() == command.size() && qstrnicmp(c.name.data(), command.data(), command.size()) == 0)
             return c.values;
     }
     return -1;

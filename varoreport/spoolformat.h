@@ -72,6 +72,8 @@ public:
 
     const QByteArray& bytes() const { return m_out; }
     QByteArray take();
+    // Empties the lines and keeps the memory for the next call.
+    void clear() { m_out.resize(0); }
     bool isEmpty() const { return m_out.isEmpty(); }
 
 private:

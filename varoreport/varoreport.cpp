@@ -112,7 +112,7 @@ public:
 
     SpoolRecords& records()
     {
-        m_records.take(); // what a failed call left behind is dropped
+        m_records.clear(); // what a failed call left behind is dropped
         m_records.setDecimalPoint(varo::localeDecimalPoint());
         return m_records;
     }
@@ -146,6 +146,7 @@ public:
     bool reportPrinted = false;
     int zoomPercent = 100;
     QStringList pages;
+    quint64 pagesGeneration = ~quint64(0);
 
     QComboBox* cmbPage = nullptr;
     varo::PreviewSurface* prv = nullptr;
@@ -205,22 +206,33 @@ void varoreport::Private::layoutChildren()
 void varoreport::Private::buildPageList()
 {
     BusyPointer busy(q);
-    const QStringList entries = Spool::instance().pageList();
+    Spool& spool = Spool::instance();
+    const QStringList& entries = spool.pageList();
+    const bool any = !entries.isEmpty();
     {
         const QSignalBlocker blocker(cmbPage);
-        // Only the new pages are added when the list has just grown.
-        if (entries.size() >= pages.size() && std::equal(pages.begin(), pages.end(), entries.begin())) {
-            cmbPage->addItems(entries.mid(pages.size()));
+        // Only the new pages are added while the spool has just grown; the
+        // entries are copied one by one so the spool's list is not shared.
+        if (spool.pageListGeneration() == pagesGeneration && entries.size() >= pages.size()
+            && cmbPage->count() == pages.size()) {
+            QStringList added;
+            for (qsizetype i = pages.size(); i < entries.size(); ++i)
+                added.append(entries.at(i));
+            cmbPage->addItems(added);
+            pages.append(added);
         } else {
+            pages.clear();
+            for (const QString& entry : entries)
+                pages.append(entry);
             cmbPage->clear();
-            cmbPage->addItems(entries);
+            cmbPage->addItems(pages);
         }
-        pages = entries;
-        if (!entries.isEmpty())
+        pagesGeneration = spool.pageListGeneration();
+        if (any)
             cmbPage->setCurrentIndex(0);
     }
     // Selecting the first entry shows page 1.
-    if (!entries.isEmpty())
+    if (any)
         applyZoom();
 }
 
@@ -247,7 +259,7 @@ void varoreport::Private::boxWithCaption(const QByteArray& pictureBytes, float x
     const float captionY = toTwips(y);
     imageRecord(r, pictureBytes, x, y, width, height);
     r.textRecord(detailFont(), captionX, captionY, "#txt_l", caption);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 // ---------------------------------------------------------------------------
@@ -289,7 +301,7 @@ void varoreport::PrintHeader(const QString& LeftText, const QString& RightText, 
                      toTwips(double(d->marginTop) + 0.01));
     }
     r.textRecord(d->detailFont(), 0, 0, "#txt_l", QString());
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintHeader(const QString& LeftText, const QString& RightText,
@@ -309,7 +321,7 @@ void varoreport::PrintFooter(const QString& LeftText, const QString& RightText, 
     if (IncludeLine)
         r.outlineBox(toTwips(d->marginLeft), yt, toTwips(double(d->paperWidth) - d->marginLeft), yt);
     r.command("#endpage");
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
     d->buildPageList();
 }
 
@@ -345,7 +357,7 @@ void varoreport::PrintText(float XColumn, float YLine, const QString& Text, EAli
     }
     SpoolRecords& r = d->records();
     r.textRecord(d->detailFont(), toTwips(x), toTwips(YLine), command, Text);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& JustifyText,
@@ -376,7 +388,7 @@ void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& Jus
     SpoolRecords& r = d->records();
     if (width(JustifyText) <= limit) {
         r.textRecord(detail, xt, toTwips(YLine), "#txt_l", JustifyText);
-        Spool::instance().append(r.take());
+        Spool::instance().append(r.bytes());
         return;
     }
 
@@ -398,7 +410,7 @@ void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& Jus
         }
     }
     r.textRecord(detail, xt, toTwips(double(YLine) + k * pitch), "#txt_l", line);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintLineSimple(float x, float LineHeight)
@@ -419,7 +431,7 @@ void varoreport::PrintLineSimple(float x, float LineHeight)
         r.outlineBox(left, top, right, toTwips(double(x) + accumulator));
         ++i;
     } while (i <= LineHeight);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintLine(float YLine, float LineHeight)
@@ -431,7 +443,7 @@ void varoreport::PrintBoxes(float x, float y, float X1, float Y1)
 {
     SpoolRecords& r = d->records();
     r.outlineBox(toTwips(x), toTwips(y), toTwips(X1), toTwips(Y1));
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintBoxWithBackColor(float XColumn, float YLine, float X1Column, float Y1Line,
@@ -439,7 +451,7 @@ void varoreport::PrintBoxWithBackColor(float XColumn, float YLine, float X1Colum
 {
     SpoolRecords& r = d->records();
     r.filledBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), BoxBackColor);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintBoxWithBackColorAndLine(float XColumn, float YLine, float X1Column,
@@ -448,7 +460,7 @@ void varoreport::PrintBoxWithBackColorAndLine(float XColumn, float YLine, float 
     SpoolRecords& r = d->records();
     r.patternedBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), LineStyle,
                    BackgroundColor);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintCheckBox(float XColumn, float YLine, const QString& LeftText, bool Value,
@@ -494,7 +506,7 @@ void varoreport::PrintImage(float XColumn, float YLine, const QImage& PicImage, 
         invalidPicture();
     SpoolRecords& r = d->records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintImage(float XColumn, float YLine, const QPixmap& PicImage, float X1, float Y1)
@@ -523,7 +535,7 @@ void varoreport::PrintImage(float XColumn, float YLine, const QIcon& PicImage, f
         invalidPicture();
     SpoolRecords& r = d->records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::PrintImage(float XColumn, float YLine, const QPicture& PicImage, float X1, float Y1)
@@ -539,7 +551,7 @@ void varoreport::PrintImage(float XColumn, float YLine, const QPicture& PicImage
     }
     SpoolRecords& r = d->records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.take());
+    Spool::instance().append(r.bytes());
 }
 
 void varoreport::Clear()

@@ -1,0 +1,142 @@
+// Building a report of 1,000 pages with 60 text records each, against
+// writing the same bytes through one buffered stream, and against the
+// literal way: open, append and close for every line and a full re-read of
+// the spool after every page.
+#include "varoreport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Pages = 1000;
+constexpr int RecordsPerPage = 60;
+
+QTemporaryDir* g_dir = nullptr;
+varoreport* g_report = nullptr;
+QByteArray g_reportBytes;   // what the control wrote, for the comparisons
+std::vector<std::string> g_lines;
+
+void buildReport(varoreport& report)
+{
+    report.Clear();
+    for (int page = 1; page <= Pages; ++page) {
+        report.PrintHeader(QStringLiteral("Zielkasse"), QStringLiteral("Seite %1").arg(page), true);
+        for (int row = 0; row < RecordsPerPage; ++row) {
+            report.PrintText(2.5f, 2.0f + row * 0.42f,
+                             QStringLiteral("Teilnehmer %1 mit Startnummer %2").arg(row).arg(page * 100 + row));
+        }
+        report.PrintFooter(QStringLiteral("Schie\u00dfabend"), QStringLiteral("gedruckt"));
+    }
+    QCoreApplication::processEvents(); // the last records reach the file
+}
+
+void BM_BuildReportThroughTheControl(benchmark::State& state)
+{
+    for (auto _ : state) {
+        buildReport(*g_report);
+    }
+    const QString path = g_report->SpoolFolder() + QStringLiteral("page$.tmp");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        g_reportBytes = file.readAll();
+    state.counters["bytes"] = static_cast<double>(g_reportBytes.size());
+    state.counters["pages"] = static_cast<double>(g_report->pageList().size());
+}
+BENCHMARK(BM_BuildReportThroughTheControl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void splitLines()
+{
+    if (!g_lines.empty())
+        return;
+    qsizetype start = 0;
+    while (start < g_reportBytes.size()) {
+        const qsizetype end = g_reportBytes.indexOf("\r\n", start);
+        g_lines.emplace_back(g_reportBytes.constData() + start, end - start);
+        start = end + 2;
+    }
+}
+
+void BM_SameBytesThroughOneBufferedStream(benchmark::State& state)
+{
+    splitLines();
+    const std::string path = (g_dir->path() + QStringLiteral("/stream.tmp")).toStdString();
+    for (auto _ : state) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : g_lines) {
+            out << line << "\r\n";
+        }
+        out.close();
+    }
+    state.counters["lines"] = static_cast<double>(g_lines.size());
+}
+BENCHMARK(BM_SameBytesThroughOneBufferedStream)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LiteralOpenPerLineAndRereadPerPage(benchmark::State& state)
+{
+    splitLines();
+    const std::string path = (g_dir->path() + QStringLiteral("/literal.tmp")).toStdString();
+    for (auto _ : state) {
+        std::remove(path.c_str());
+        long pages = 0;
+        for (const std::string& line : g_lines) {
+            FILE* f = std::fopen(path.c_str(), "ab");
+            std::fwrite(line.data(), 1, line.size(), f);
+            std::fwrite("\r\n", 1, 2, f);
+            std::fclose(f);
+            if (line == "#endpage") {
+                // the page list is rebuilt from the whole file
+                FILE* in = std::fopen(path.c_str(), "rb");
+                char buffer[4096];
+                long count = 0;
+                pages = 0;
+                std::string current;
+                size_t n;
+                while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+                    for (size_t i = 0; i < n; ++i) {
+                        if (buffer[i] == '\n') {
+                            if (!current.empty() && current.back() == '\r')
+                                current.pop_back();
+                            if (current == "#startpage")
+                                ++count;
+                            else if (current == "#endpage")
+                                ++pages;
+                            current.clear();
+                        } else {
+                            current.push_back(buffer[i]);
+                        }
+                    }
+                }
+                std::fclose(in);
+            }
+        }
+        benchmark::DoNotOptimize(pages);
+    }
+}
+BENCHMARK(BM_LiteralOpenPerLineAndRereadPerPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    varoreport report;
+    report.setFontDetail(QFont(QStringLiteral("Arial"), 10));
+    g_report = &report;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
