@@ -2,6 +2,9 @@
 #include "form1.h"
 #include "module1.h"
 #include "procedure.h"
+#include "filedialog.h"
+#include "messagebox.h"
+#include "windowsetup.h"
 #include "programstate.h"
 #include "windows.h"
 
@@ -39,6 +42,9 @@ class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef RANGELEDGER_DEVELOPMENT
+        GTEST_SKIP() << "a development build starts in its fixed data directory";
+#endif
         ASSERT_TRUE(dir.isValid());
         previousDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
@@ -48,6 +54,8 @@ protected:
     }
     void TearDown() override
     {
+        if (previousDir.isEmpty())
+            return;
         store::WindowRegistry::instance().clear();
         Form1::setMemberImport({});
         ProgramState::instance().reset();
@@ -335,4 +343,19 @@ TEST(Module1, DevelopmentChecks)
     const QStringList trace = faultdesk::FaultDesk::instance().trace();
     EXPECT_TRUE(trace[0].endsWith(QStringLiteral(" [Module1] Public Function DebugHack(bIsDebug As Boolean) As Boolean")));
     EXPECT_EQ(trace[1], QStringLiteral("\tbIsDebug:\tFalse"));
+}
+
+TEST_F(Form1Test, CancelledMemberImportChangesNothing)
+{
+    app::registerWindows();
+    Form1 form;
+    form.Form_Load();
+    ProgramState::instance().importdatei = QStringLiteral("/nowhere/");
+    platform::MessageRecorder messages;
+    platform::FileDialogs::setHook([](const platform::FileDialogRequest&) { return QString(); });
+    QTest::mouseClick(form.button("Command4"), Qt::LeftButton);
+    platform::FileDialogs::clearHook();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Import abgebrochen. Keine Mitglieder eingelesen!")});
+    EXPECT_EQ(ProgramState::instance().importdatei, QStringLiteral("/nowhere/"));
+    EXPECT_TRUE(answers.failures().isEmpty());
 }
