@@ -311,3 +311,27 @@ TEST_F(EveningTest, CalendarTakesThePlaceOfTheDateField)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EveningTest, SavingWithoutAStartedEveningGoesToTheErrorDialog)
+{
+    load();
+    choose("Combo1", 0);
+    type("Text1", QStringLiteral("Ohne Nummer"));
+    type("Text3", QStringLiteral("12.03.2004"));
+    clickButton("Command8");
+    ASSERT_EQ(answers->failures().size(), 1);
+    EXPECT_EQ(answers->failures()[0].number, 63);
+    EXPECT_EQ(answers->failures()[0].procedure, QStringLiteral("Command8_Click"));
+    EXPECT_EQ(fileBytes(QStringLiteral("Kassenbuch.dat")).size(), 0);
+    EXPECT_TRUE(ctl<QGroupBox>("Frame5")->isHidden()) << "left before the entry area opened";
+    // The window goes on: starting an evening and saving works.
+    clickButton("Command2");
+    type("Text1", QStringLiteral("Mit Nummer"));
+    clickButton("Command8");
+    EXPECT_EQ(fileBytes(QStringLiteral("Kassenbuch.dat")).size(), 74);
+    EXPECT_FALSE(ctl<QGroupBox>("Frame5")->isHidden());
+}
+
+} // namespace
