@@ -366,3 +366,30 @@ TEST_F(ImportClick, ChosenFileIsImportedAndItsFolderRemembered)
 }
 
 } // namespace
+
+namespace {
+
+// The sample export files in examples/ import as their comments in the README say.
+TEST_F(MemberImport, SampleExportFilesImport)
+{
+    openFiles();
+    masterdata::txt055pfad() = QStringLiteral(RL_TEST_SOURCE_DIR "/examples/TXT055.DAT");
+    masterdata::txt055import(s);
+    EXPECT_EQ(s.anzahl_mitglieder, 12.0f);
+    EXPECT_EQ(s.max_startnr, 12);
+    const store::Mitglied& third = s.read<store::Mitglied>(3);
+    EXPECT_EQ(third.name.trimmed(), QStringLiteral("Schütze"));
+    EXPECT_EQ(third.geburtstag, QStringLiteral("05.01.1948"));
+    EXPECT_EQ(third.startnr, 3);
+
+    // Without start numbers the remembered ones come back; nobody is new.
+    masterdata::txt055pfad() = QStringLiteral(RL_TEST_SOURCE_DIR "/examples/TXT055_ohne_Startnr.DAT");
+    masterdata::txt055import(s);
+    EXPECT_EQ(s.anzahl_mitglieder, 12.0f);
+    EXPECT_EQ(s.max_startnr, 12);
+    EXPECT_EQ(s.read<store::Mitglied>(12).startnr, 12);
+    EXPECT_EQ(s.read<store::Mitglied>(7).geburtstag, QStringLiteral("15.04.2008"));
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+} // namespace
