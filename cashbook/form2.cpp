@@ -120,6 +120,8 @@ Form2::Form2(store::ProgramState& state, QWidget* parent)
 {
     createControls();
     connectHandlers();
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     Form_Load();
 }
 
@@ -135,8 +137,6 @@ Form2* Form2::showForm(store::ProgramState& state, QWidget* parent)
     if (!s_open) {
         auto* form = new Form2(state, parent);
         form->setAttribute(Qt::WA_DeleteOnClose);
-        if (QScreen* screen = form->screen())
-            form->move(screen->availableGeometry().center() - form->rect().center());
         s_open = form;
     }
     s_open->show();

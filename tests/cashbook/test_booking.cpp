@@ -258,3 +258,26 @@ TEST_F(BookingTest, ABookingIsOnDiskWhenTheHandlerReturns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BookingTest, HandlersRegisterInTheTraceWithTheirParameters)
+{
+    open(1, 1, 2);
+    takeOver(1);
+    faultdesk::FaultDesk::instance().clearTrace();
+    book(QStringLiteral("1"));
+    QStringList trace = faultdesk::FaultDesk::instance().trace();
+    for (QString& entry : trace)
+        entry = entry.mid(entry.startsWith(u'\t') ? 0 : 9);   // without the time of entry
+    const qsizetype keyUp = trace.indexOf(QStringLiteral("[Form2] Private Sub Text2_KeyUp(KeyCode As Integer, Shift As Integer)"));
+    ASSERT_GE(keyUp, 0) << trace.join(u'\n').toStdString();
+    EXPECT_EQ(trace.value(keyUp + 1), QStringLiteral("\tKeyCode:\t13"));
+    EXPECT_EQ(trace.value(keyUp + 2), QStringLiteral("\tShift:\t0"));
+    const qsizetype click = trace.indexOf(QStringLiteral("[Form2] Private Sub Command4_Click()"));
+    EXPECT_GE(click, 0);
+    EXPECT_LT(click, keyUp) << "the booking is entered after the key handler";
+    EXPECT_TRUE(trace.contains(QStringLiteral("[Form2] Private Sub zeigeAbend()")));
+}
+
+} // namespace
