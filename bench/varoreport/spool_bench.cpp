@@ -43,10 +43,6 @@ void BM_BuildReportThroughTheControl(benchmark::State& state)
     for (auto _ : state) {
         buildReport(*g_report);
     }
-    const QString path = g_report->SpoolFolder() + QStringLiteral("page$.tmp");
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        g_reportBytes = file.readAll();
     state.counters["bytes"] = static_cast<double>(g_reportBytes.size());
     state.counters["pages"] = static_cast<double>(g_report->pageList().size());
 }
@@ -56,6 +52,7 @@ void splitLines()
 {
     if (!g_lines.empty())
         return;
+    // every line ends in CR LF
     qsizetype start = 0;
     while (start < g_reportBytes.size()) {
         const qsizetype end = g_reportBytes.indexOf("\r\n", start);
@@ -135,6 +132,13 @@ int main(int argc, char** argv)
     varoreport report;
     report.setFontDetail(QFont(QStringLiteral("Arial"), 10));
     g_report = &report;
+    // The bytes the comparisons write: one report as the control spools it.
+    buildReport(report);
+    QFile file(report.SpoolFolder() + QStringLiteral("page$.tmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    g_reportBytes = file.readAll();
+    file.close();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

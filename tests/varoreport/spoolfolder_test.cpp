@@ -1,6 +1,8 @@
 #include "varoreporttestsupport.h"
 
 #include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,56 @@ TEST_F(FallbackFolderTest, FolderOthersMayWriteIsRefused)
     varoreport report;
     EXPECT_EQ(errorOf([&] { report.PrintLine(5); }), 75);
     EXPECT_FALSE(QFile::exists(fallback() + QStringLiteral("page$.tmp")));
+}
+
+} // namespace
+
+namespace {
+
+// Lets writes beyond a size fail as on a full disk while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    struct rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(ReportFixture, FailedWriteIsReportedAndLeavesWholeRecords)
+{
+    report->PrintText(1, 1, QStringLiteral("eins"));
+    const QByteArray first = spoolBytes();
+    ASSERT_FALSE(first.isEmpty());
+    {
+        FileSizeLimit limit(first.size() + 100);
+        report->PrintText(1, 2, QStringLiteral("zwei"));
+        report->PrintText(1, 3, QStringLiteral("drei"));
+        // The write fails with no caller to tell; the next call reports it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(errorOf([&] { report->PrintText(1, 4, QStringLiteral("vier")); }), 61);
+        // A footer writes before it counts the pages, and reports a failure at once.
+        report->PrintHeader();
+        EXPECT_EQ(errorOf([&] { report->PrintFooter(); }), 61);
+    }
+    // Cut back to the last whole record each time.
+    EXPECT_EQ(spoolBytes(), first);
+    report->PrintText(1, 5, QStringLiteral("danach"));
+    const QByteArray after = spoolBytes();
+    EXPECT_TRUE(after.startsWith(first));
+    EXPECT_TRUE(after.endsWith("#txt_l\r\ndanach\r\n"));
 }
 
 } // namespace
