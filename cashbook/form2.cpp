@@ -224,6 +224,7 @@ void Form2::createEveningFrame()
     // Created last so that it covers the fields when shown.
     monat_suche = place(new QCalendarWidget(Frame1), "monat_suche", 315, 6015, 2700, 2820);
     monat_suche->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    monat_suche->setFont(arial(8.25));
     monat_suche->hide();
 }
 
