@@ -393,3 +393,23 @@ TEST_F(MemberImport, SampleExportFilesImport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MemberImport, LinesEndInCrLfLfOrCrAlsoAcrossReadBlocks)
+{
+    // The reader takes 64 KiB at a time: put a CR LF right across that boundary.
+    const QByteArray longLine(65535, 'x');
+    const QByteArray bytes = longLine + "\r\n" + "zwei\n" + "drei\r" + "\r\n" + "vier\r\n\n" + "f\xfc" "nf";
+    putBytes(QStringLiteral("lines.txt"), bytes);
+    masterdata::LineReader reader;
+    reader.open(path(QStringLiteral("lines.txt")));
+    QStringList got;
+    QString line;
+    while (reader.next(line))
+        got << line;
+    EXPECT_EQ(got, (QStringList{QString::fromLatin1(longLine), QStringLiteral("zwei"), QStringLiteral("drei"), QString(),
+                                QStringLiteral("vier"), QString(), QStringLiteral("fünf")}));
+}
+
+} // namespace
