@@ -208,6 +208,7 @@ void Spool::deleteSpool()
 {
     ensureFolder();
     m_buffer.clear();
+    m_pendingErrorNumber = 0; // the records it was about went with the file
     closeFile();
     m_folder.deleteFile(SpoolFileName);
 }
@@ -216,6 +217,7 @@ void Spool::deleteTempFiles()
 {
     ensureFolder();
     m_buffer.clear();
+    m_pendingErrorNumber = 0;
     closeFile();
     m_folder.deleteTempFiles();
 }

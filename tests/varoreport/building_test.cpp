@@ -89,6 +89,18 @@ TEST_F(ReportFixture, LooselyTypedBooleansAreTrueOnlyAsMinusOne)
     EXPECT_EQ(report->pageList(), QStringList{QStringLiteral("0")});
 }
 
+TEST_F(ReportFixture, BuildingMethodsAreInvokableByName)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(report.get(), "PrintText", Q_ARG(float, 7), Q_ARG(float, 6),
+                                          Q_ARG(QString, QStringLiteral("rechts")),
+                                          Q_ARG(EAlign, AlignReportRight)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(report.get(), "PrintLine", Q_ARG(float, 5)));
+    EXPECT_EQ(spoolLines(), DetailFont + at("3402", "11340", "#txt_r", "rechts") + box("567", "2835", "11340", "2852,01"));
+    EXPECT_EQ(report->property("AreaWidth").toInt(), 20);
+    EXPECT_TRUE(report->setProperty("MarginTop", 3));
+    EXPECT_EQ(report->MarginTop(), 3);
+}
+
 TEST_F(ReportFixture, TextOfEachAlignment)
 {
     report->setMarginLeft(2);

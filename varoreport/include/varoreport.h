@@ -170,6 +170,6 @@ private:
     int orientationValue() const { return Orientation(); }
     void setOrientationValue(int value) { setOrientation(static_cast<EOrientation>(value)); }
 
-    class Private;
+    class Q_DECL_HIDDEN Private;
     std::unique_ptr<Private> d;
 };
