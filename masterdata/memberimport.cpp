@@ -110,7 +110,6 @@ public:
         m_table.clear();
         m_firstIndex.clear();
         const int64_t count = m_state.anzahl_startnr;
-        m_table = QByteArray();
         m_table.reserve(qsizetype(count) * store::Startnummer::Length);
         for (int64_t i = 1; i <= count; ++i) {
             const QByteArray bytes = m_state.files.startnr.readBytes(i);
@@ -160,22 +159,44 @@ public:
         m_state.records.startnummer = entry;
     }
 
-    // Puts the new files in place and opens them again.
+    // Puts the new files in place and opens them again. Both are written out
+    // completely before either replaces its old file.
     void commit()
     {
         if (m_committed)
             return;
-        if (m_tableChanged) {
-            replaceFile(m_state.dataFile(QString::fromLatin1(store::Startnummer::FileName)), m_table);
-            // The open handle still names the old file.
-            m_state.open<store::Startnummer>();
-            m_tableChanged = false;
-        }
-        if (m_haveMembers) {
-            replaceFile(m_state.dataFile(QString::fromLatin1(store::Mitglied::FileName)), m_members);
-            m_state.open<store::Mitglied>();
-            if (!m_members.isEmpty())
-                m_state.records.mitglied = m_last;
+        const QString tablePath = m_state.dataFile(QString::fromLatin1(store::Startnummer::FileName));
+        const QString membersPath = m_state.dataFile(QString::fromLatin1(store::Mitglied::FileName));
+        QString tableTemporary;
+        QString membersTemporary;
+        try {
+            if (m_tableChanged)
+                tableTemporary = writeTemporary(tablePath, m_table);
+            if (m_haveMembers)
+                membersTemporary = writeTemporary(membersPath, m_members);
+            if (!tableTemporary.isEmpty()) {
+                renameOver(tableTemporary, tablePath);
+                tableTemporary.clear();
+                m_tableChanged = false;
+                m_tableReplaced = true;
+                // The open handle still names the old file.
+                m_state.open<store::Startnummer>();
+            }
+            if (!membersTemporary.isEmpty()) {
+                renameOver(membersTemporary, membersPath);
+                membersTemporary.clear();
+                m_haveMembers = false;
+                m_membersReplaced = true;
+                m_state.open<store::Mitglied>();
+                if (!m_members.isEmpty())
+                    m_state.records.mitglied = m_last;
+            }
+        } catch (...) {
+            if (!tableTemporary.isEmpty())
+                QFile::remove(tableTemporary);
+            if (!membersTemporary.isEmpty())
+                QFile::remove(membersTemporary);
+            throw;
         }
         m_committed = true;
     }
@@ -195,11 +216,15 @@ public:
     }
 
 private:
+    // The counts of the files that stayed in place.
     void giveBack()
     {
-        m_state.anzahl_mitglieder = m_oldMembers;
-        m_state.anzahl_startnr = m_oldStartCount;
-        m_state.max_startnr = m_oldMaxStartnr;
+        if (!m_membersReplaced)
+            m_state.anzahl_mitglieder = m_oldMembers;
+        if (!m_tableReplaced) {
+            m_state.anzahl_startnr = m_oldStartCount;
+            m_state.max_startnr = m_oldMaxStartnr;
+        }
     }
 
     // Ending the program from the error dialog keeps what was written so far,
@@ -233,6 +258,8 @@ private:
     store::Mitglied m_last;
     bool m_haveMembers = false;
     bool m_tableChanged = false;
+    bool m_tableReplaced = false;
+    bool m_membersReplaced = false;
     bool m_committed = false;
 };
 
@@ -416,7 +443,7 @@ bool looksBinary(const QString& path)
     return nul;
 }
 
-void replaceFile(const QString& path, const QByteArray& content)
+QString writeTemporary(const QString& path, const QByteArray& content)
 {
     const QString temporary = temporaryNameOf(path);
     const QByteArray tmpName = QFile::encodeName(temporary);
@@ -448,12 +475,23 @@ void replaceFile(const QString& path, const QByteArray& content)
         ::unlink(tmpName.constData());
         raiseFromErrno(error);
     }
+    return temporary;
+}
+
+void renameOver(const QString& temporary, const QString& path)
+{
+    const QByteArray tmpName = QFile::encodeName(temporary);
     if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         ::unlink(tmpName.constData());
         raiseFromErrno(error);
     }
     syncFolderOf(path);
+}
+
+void replaceFile(const QString& path, const QByteArray& content)
+{
+    renameOver(writeTemporary(path, content), path);
 }
 
 // ---------------------------------------------------------------------------

@@ -84,9 +84,12 @@ private:
 bool looksBinary(const QString& path);
 
 // Writes `content` to `path` without a moment in which the file is torn or
-// missing: the bytes go into "<path>.neu", are synced to disk, and that file is
-// renamed over `path`. Raises platform::RuntimeError; on a failure the old file
-// stays as it was.
+// missing: the bytes go into a temporary file beside it ("mitglieder.dat" ->
+// "mitglieder.neu"), are synced to disk, and that file is renamed over `path`.
+// Raises platform::RuntimeError; on a failure the old file stays as it was.
 void replaceFile(const QString& path, const QByteArray& content);
+// The two halves: the complete temporary file (its path returned), and the rename.
+QString writeTemporary(const QString& path, const QByteArray& content);
+void renameOver(const QString& temporary, const QString& path);
 
 } // namespace masterdata

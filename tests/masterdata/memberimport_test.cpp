@@ -282,7 +282,11 @@ TEST_F(MemberImport, FailedReplacementLeavesTheOldFilesWhole)
     ASSERT_EQ(answers->failures().size(), 1);
     EXPECT_EQ(answers->failures().at(0).procedure, QStringLiteral("txt055import"));
     EXPECT_EQ(members(), oldMembers);
+    EXPECT_EQ(table(), (pair(1001, 40)).toHex(' ').toStdString()) << "neither file is replaced";
     EXPECT_EQ(s.anzahl_mitglieder, 1.0f) << "the count of the file still in place";
+    EXPECT_EQ(s.anzahl_startnr, 1);
+    EXPECT_EQ(s.max_startnr, 40);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(s.read<store::Mitglied>(1).mitgliedsnr, 9999);
 }
 
