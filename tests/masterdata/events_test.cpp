@@ -145,7 +145,7 @@ TEST_F(Events, EmptyYearIsRefusedAndNothingWritten)
               QStringLiteral("Das Jahr muss angegeben werden! Sonst können im Nachgang keine Auswertungen erstellt werden..."));
     EXPECT_EQ(fileBytes(QStringLiteral("veranstaltung.dat")), QByteArray());
     EXPECT_EQ(s.anzahl_veranstaltungen, 0);
-    QTRY_VERIFY(f.Text1->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Text1->hasFocus(); }));
 }
 
 TEST_F(Events, YearOutsideTheRangeGoesToTheErrorDialog)

@@ -417,3 +417,105 @@ TEST_F(MemberImport, LinesEndInCrLfLfOrCrAlsoAcrossReadBlocks)
 }
 
 } // namespace
+
+// ---- a program killed in the middle of an import --------------------------------
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+namespace {
+
+const char* const ChildVariable = "RL_MASTERDATA_IMPORT_CHILD";
+
+QByteArray exportFile(int members, const QByteArray& surname)
+{
+    QByteArray out;
+    for (int i = 1; i <= members; ++i)
+        out += exportLine(QByteArray::number(i), surname + QByteArray::number(i), "Vorname", "650312",
+                          QByteArray::number(5000 + i), "A", "1", QByteArray::number(1000000 + i))
+               + "\r\n";
+    return out;
+}
+
+class KilledImport : public MemberImport {
+protected:
+    // Imports the export file into a data directory of its own; the member and
+    // start-number files it leaves.
+    std::pair<QByteArray, QByteArray> importedAlone(const QString& exportPath)
+    {
+        QTemporaryDir other;
+        store::ProgramState alone;
+        alone.datenpfad = other.path() + QLatin1Char('/');
+        alone.open<store::Mitglied>();
+        alone.open<store::Startnummer>();
+        masterdata::txt055pfad() = exportPath;
+        masterdata::txt055import(alone);
+        alone.closeFiles();
+        auto read = [&](const char* name) {
+            QFile f(other.path() + QLatin1Char('/') + QLatin1String(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        return {read("mitglieder.dat"), read("startnr.dat")};
+    }
+};
+
+// In the child process: import two files by turns until killed, one byte
+// appended to "rounds" after each finished import.
+void importByTurnsUntilKilled(const QString& folder)
+{
+    store::ProgramState s;
+    s.datenpfad = folder + QLatin1Char('/');
+    s.open<store::Mitglied>();
+    s.open<store::Startnummer>();
+    QFile rounds(folder + QStringLiteral("/rounds"));
+    if (!rounds.open(QIODevice::Append))
+        std::abort();
+    for (int i = 0;; ++i) {
+        masterdata::txt055pfad() = folder + (i % 2 ? QStringLiteral("/B.DAT") : QStringLiteral("/A.DAT"));
+        masterdata::txt055import(s);
+        rounds.write("x", 1);
+        rounds.flush();
+    }
+}
+
+TEST_F(KilledImport, KilledProgramLeavesTheOldOrTheNewFileWhole)
+{
+    const QByteArray child = qgetenv(ChildVariable);
+    if (!child.isEmpty()) {
+        importByTurnsUntilKilled(QString::fromLocal8Bit(child));
+        return;
+    }
+    putBytes(QStringLiteral("A.DAT"), exportFile(4000, "Erste"));
+    putBytes(QStringLiteral("B.DAT"), exportFile(2500, "Zweite"));
+    const auto a = importedAlone(path(QStringLiteral("A.DAT")));
+    const auto b = importedAlone(path(QStringLiteral("B.DAT")));
+    ASSERT_EQ(a.first.size(), 4000 * 61);
+    ASSERT_EQ(b.first.size(), 2500 * 61);
+
+    for (int cycle = 1; cycle <= 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        QFile::remove(path(QStringLiteral("rounds")));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(ChildVariable), dir.path());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=KilledImport.KilledProgramLeavesTheOldOrTheNewFileWhole")});
+        ASSERT_TRUE(process.waitForStarted());
+        // Killed somewhere in a later import each cycle.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path(QStringLiteral("rounds"))).size() >= cycle; }, 120000));
+        process.kill();
+        ASSERT_TRUE(process.waitForFinished());
+
+        const QByteArray members = fileBytes(QStringLiteral("mitglieder.dat"));
+        const QByteArray table = fileBytes(QStringLiteral("startnr.dat"));
+        EXPECT_TRUE(members == a.first || members == b.first) << "mitglieder.dat holds " << members.size() << " bytes";
+        EXPECT_TRUE(table == a.second || table == b.second) << "startnr.dat holds " << table.size() << " bytes";
+    }
+}
+
+} // namespace

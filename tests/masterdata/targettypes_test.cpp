@@ -159,7 +159,7 @@ TEST_F(TargetTypes, EmptyPriceIsRefusedAndNothingWritten)
     EXPECT_EQ(messages->shown().at(0).buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(fileBytes(QStringLiteral("scheiben.dat")), QByteArray());
     EXPECT_EQ(s.anzahl_scheiben, 0.0f);
-    QTRY_VERIFY(f.Text1->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Text1->hasFocus(); }));
 }
 
 TEST_F(TargetTypes, PriceThatIsNoNumberGoesToTheErrorDialog)
@@ -271,7 +271,7 @@ TEST_F(TargetTypes, BackClosesTheWindow)
     QPointer<masterdata::Form3> watched(&f);
     form.release();
     QTest::mouseClick(watched->Command1, Qt::LeftButton);
-    QTRY_VERIFY(watched.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
 }
 
 } // namespace
