@@ -255,6 +255,8 @@ void Form2::createEntryArea()
     Combo2 = new QComboBox(Frame5);
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
+    // A typed name is booked as typed: no completion to an existing type.
+    Combo2->setCompleter(nullptr);
     Combo2->setFont(arial(12));
     place(Combo2, "Combo2", 1485, 2670, 4410, 390);
 
