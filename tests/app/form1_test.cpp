@@ -304,8 +304,25 @@ TEST_F(Form1Test, ButtonsWithoutAWindowDoNothing)
 {
     Form1 form;
     form.Form_Load();
-    for (const char* name : {"Command2", "Command3(0)", "Command4", "Command5", "Command6"})
-        QTest::mouseClick(form.button(name), Qt::LeftButton);
+    struct Case {
+        const char* button;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"Command2", "[Form1] Private Sub Command2_Click()"},
+        {"Command3(0)", "[Form1] Private Sub Command3_Click(Index As Integer)"},
+        {"Command4", "[Form1] Private Sub Command4_Click()"},
+        {"Command5", "[Form1] Private Sub Command5_Click()"},
+        {"Command6", "[Form1] Private Sub Command6_Click()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QTest::mouseClick(form.button(c.button), Qt::LeftButton);
+        const QStringList trace = faultdesk::FaultDesk::instance().trace();
+        EXPECT_TRUE(trace[0].endsWith(QLatin1Char(' ') + QString::fromLatin1(c.entry))) << trace[0].toStdString();
+        if (QByteArray(c.button) == "Command3(0)")
+            EXPECT_EQ(trace[1], QStringLiteral("\tIndex:\t0"));
+    }
     EXPECT_TRUE(answers.failures().isEmpty());
     EXPECT_EQ(answers.endProgramCalls(), 0);
 }
