@@ -160,7 +160,7 @@ void Spool::flushLater()
         Qt::QueuedConnection);
 }
 
-void Spool::append(QByteArrayView records)
+void Spool::append(QByteArrayView records, QByteArrayView pageMarks)
 {
     throwPendingError();
     // Cheap checks only: whether the file still stands is seen when the buffer is written.
@@ -169,8 +169,15 @@ void Spool::append(QByteArrayView records)
     if (m_buffer.capacity() < FlushThreshold)
         m_buffer.reserve(FlushThreshold + 64 * 1024);
     m_buffer.append(records);
-    if (m_scanLive)
-        scanLines(m_scan, records);
+    if (m_scanLive) {
+        // Whole records of our own: only their page lines change the count.
+        for (const char mark : pageMarks) {
+            if (mark == 's')
+                ++m_scan.count;
+            else
+                m_scan.entries.append(QString::number(m_scan.count));
+        }
+    }
     if (m_buffer.size() >= FlushThreshold)
         flush();
     else
@@ -280,7 +287,8 @@ void Spool::rescanFile()
     // Counting on in memory is right only while the file is the one we write
     // and ends with a whole line.
     m_scanLive = ::fstat(m_fd, &mine) == 0 && mine.st_ino == st.st_ino && mine.st_dev == st.st_dev
-                 && data.size() == st.st_size && (data.isEmpty() || data.endsWith('\n'));
+                 && data.size() == st.st_size && (data.isEmpty() || data.endsWith('\n'))
+                 && m_scan.pendingValues == 0;
     m_fileSize = data.size();
 }
 

@@ -21,9 +21,10 @@ public:
     // The checked folder (checked again when it changed or vanished).
     const SpoolFolder& folder();
 
-    // Appends whole records. The file is opened now, so an unusable folder
-    // fails this call; a write that failed since the last call fails it too.
-    void append(QByteArrayView records);
+    // Appends whole records; pageMarks lists their "#startpage" ('s') and
+    // "#endpage" ('e') lines in order. The file is opened now, so an unusable
+    // folder fails this call; a write that failed since the last call fails it too.
+    void append(QByteArrayView records, QByteArrayView pageMarks);
     // Writes what is buffered; on failure the file is cut back to where it
     // stood and the file error is thrown.
     void flush();

@@ -150,6 +150,18 @@ void SpoolRecords::command(QByteArrayView command)
     raw(command);
 }
 
+void SpoolRecords::startPage()
+{
+    raw("#startpage");
+    m_pageMarks.append('s');
+}
+
+void SpoolRecords::endPage()
+{
+    raw("#endpage");
+    m_pageMarks.append('e');
+}
+
 void SpoolRecords::raw(QByteArrayView line)
 {
     m_out.append(line);
@@ -262,6 +274,7 @@ QByteArray SpoolRecords::take()
 {
     QByteArray out;
     out.swap(m_out);
+    m_pageMarks.clear();
     return out;
 }
 

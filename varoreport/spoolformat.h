@@ -53,6 +53,10 @@ public:
     void setDecimalPoint(const QByteArray& decimalPoint) { m_decimalPoint = decimalPoint; }
 
     void command(QByteArrayView command);
+    // "#startpage" and "#endpage", noted in pageMarks() as 's' and 'e'.
+    void startPage();
+    void endPage();
+    const QByteArray& pageMarks() const { return m_pageMarks; }
     void number(float value);
     void integer(qint64 value);
     void text(const QString& value);
@@ -73,7 +77,11 @@ public:
     const QByteArray& bytes() const { return m_out; }
     QByteArray take();
     // Empties the lines and keeps the memory for the next call.
-    void clear() { m_out.resize(0); }
+    void clear()
+    {
+        m_out.resize(0);
+        m_pageMarks.resize(0);
+    }
     bool isEmpty() const { return m_out.isEmpty(); }
 
 private:
@@ -81,6 +89,7 @@ private:
 
     QByteArray m_decimalPoint;
     QByteArray m_out;
+    QByteArray m_pageMarks;
     // Consecutive text records mostly share one font: keep its lines.
     SpoolFont m_lastFont;
     QByteArray m_lastFontLines;

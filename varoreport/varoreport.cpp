@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QPalette>
-#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -259,7 +258,7 @@ void varoreport::Private::boxWithCaption(const QByteArray& pictureBytes, float x
     const float captionY = toTwips(y);
     imageRecord(r, pictureBytes, x, y, width, height);
     r.textRecord(detailFont(), captionX, captionY, "#txt_l", caption);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 // ---------------------------------------------------------------------------
@@ -292,7 +291,7 @@ void varoreport::PrintHeader(const QString& LeftText, const QString& RightText, 
     SpoolRecords& r = d->records();
     const SpoolFont header = d->headerFont();
     const float top = toTwips(d->marginTop);
-    r.command("#startpage");
+    r.startPage();
     r.textRecord(header, toTwips(d->marginLeft), top, "#txt_l", LeftText);
     r.textRecord(header, toTwips(double(d->paperWidth) - d->marginRight), top, "#txt_r", RightText);
     if (IncludeLine) {
@@ -301,7 +300,7 @@ void varoreport::PrintHeader(const QString& LeftText, const QString& RightText, 
                      toTwips(double(d->marginTop) + 0.01));
     }
     r.textRecord(d->detailFont(), 0, 0, "#txt_l", QString());
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintHeader(const QString& LeftText, const QString& RightText,
@@ -320,8 +319,8 @@ void varoreport::PrintFooter(const QString& LeftText, const QString& RightText, 
     r.textRecord(footer, toTwips(double(d->paperWidth) - d->marginRight), yt, "#txt_r", RightText);
     if (IncludeLine)
         r.outlineBox(toTwips(d->marginLeft), yt, toTwips(double(d->paperWidth) - d->marginLeft), yt);
-    r.command("#endpage");
-    Spool::instance().append(r.bytes());
+    r.endPage();
+    Spool::instance().append(r.bytes(), r.pageMarks());
     d->buildPageList();
 }
 
@@ -357,7 +356,7 @@ void varoreport::PrintText(float XColumn, float YLine, const QString& Text, EAli
     }
     SpoolRecords& r = d->records();
     r.textRecord(d->detailFont(), toTwips(x), toTwips(YLine), command, Text);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& JustifyText,
@@ -388,7 +387,7 @@ void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& Jus
     SpoolRecords& r = d->records();
     if (width(JustifyText) <= limit) {
         r.textRecord(detail, xt, toTwips(YLine), "#txt_l", JustifyText);
-        Spool::instance().append(r.bytes());
+        Spool::instance().append(r.bytes(), r.pageMarks());
         return;
     }
 
@@ -410,7 +409,7 @@ void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& Jus
         }
     }
     r.textRecord(detail, xt, toTwips(double(YLine) + k * pitch), "#txt_l", line);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintLineSimple(float x, float LineHeight)
@@ -431,7 +430,7 @@ void varoreport::PrintLineSimple(float x, float LineHeight)
         r.outlineBox(left, top, right, toTwips(double(x) + accumulator));
         ++i;
     } while (i <= LineHeight);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintLine(float YLine, float LineHeight)
@@ -443,7 +442,7 @@ void varoreport::PrintBoxes(float x, float y, float X1, float Y1)
 {
     SpoolRecords& r = d->records();
     r.outlineBox(toTwips(x), toTwips(y), toTwips(X1), toTwips(Y1));
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintBoxWithBackColor(float XColumn, float YLine, float X1Column, float Y1Line,
@@ -451,7 +450,7 @@ void varoreport::PrintBoxWithBackColor(float XColumn, float YLine, float X1Colum
 {
     SpoolRecords& r = d->records();
     r.filledBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), BoxBackColor);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintBoxWithBackColorAndLine(float XColumn, float YLine, float X1Column,
@@ -460,7 +459,7 @@ void varoreport::PrintBoxWithBackColorAndLine(float XColumn, float YLine, float 
     SpoolRecords& r = d->records();
     r.patternedBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), LineStyle,
                    BackgroundColor);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintCheckBox(float XColumn, float YLine, const QString& LeftText, bool Value,
@@ -506,7 +505,7 @@ void varoreport::PrintImage(float XColumn, float YLine, const QImage& PicImage, 
         invalidPicture();
     SpoolRecords& r = d->records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintImage(float XColumn, float YLine, const QPixmap& PicImage, float X1, float Y1)
@@ -535,7 +534,7 @@ void varoreport::PrintImage(float XColumn, float YLine, const QIcon& PicImage, f
         invalidPicture();
     SpoolRecords& r = d->records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::PrintImage(float XColumn, float YLine, const QPicture& PicImage, float X1, float Y1)
@@ -551,7 +550,7 @@ void varoreport::PrintImage(float XColumn, float YLine, const QPicture& PicImage
     }
     SpoolRecords& r = d->records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.bytes());
+    Spool::instance().append(r.bytes(), r.pageMarks());
 }
 
 void varoreport::Clear()

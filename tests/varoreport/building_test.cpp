@@ -431,7 +431,9 @@ TEST_F(ReportFixture, PageListComparesCommandsExactly)
     ASSERT_EQ(report->SpoolFolder(), folder());
     QFile planted(spoolPath());
     ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
-    planted.write("#startpage\r\n#ENDPAGE\r\n#endpage \r\n #endpage\r\n#endpage\r\n"
+    // upper case, blanks, and a text that reads like a command count for nothing
+    planted.write("#startpage\r\n#ENDPAGE\r\n#endpage \r\n #endpage\r\n#txt_l\r\n#endpage\r\n"
+                  "#line\r\n1\r\n2\r\n#startpage\r\n4\r\n\r\nB\r\n#endpage\r\n"
                   "#StartPage\r\n#startpage\r\n#startpage\r\n#endpage\r\n");
     planted.close();
     report->PrintFooter();

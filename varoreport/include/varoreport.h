@@ -45,6 +45,10 @@ enum EOrientation : int {
 // Failures (file errors, error 9 for too many words, 481 for an empty
 // picture, 6 for a value that overflows) are thrown as exceptions derived
 // from std::exception; ErrorNumber() gives the platform's error number.
+// The spool is written in whole records as soon as the event loop runs, at
+// every PrintFooter and before anything reads it; a write that fails in the
+// event loop is thrown by the next building call. A failed write drops the
+// records not yet written, whole, so the spool never holds half a record.
 //
 // Booleans: the C++ methods take bool. The overloads taking a QVariant are
 // the path for hosts that call through Qt's meta-object system with loosely
