@@ -19,7 +19,9 @@
 // 63 for a record number below 1, 75/76/61/57 for what the system refused.
 //
 // Reads come from a block read ahead (a scan from record 1 costs one system
-// call per block); a write through this object keeps that block current.
+// call per block); a write through this object keeps that block current. A
+// file changed through another object (or replaced on disk) is seen after
+// close() and open() - the way every file of the program is rebuilt.
 namespace store {
 
 class RecordFile {

@@ -19,6 +19,15 @@ void writeCurrentKey(const QString& value)
         platform::raiseError(platform::ErrPathFileAccess);
 }
 
+// A line break in a value (a folder name may hold one) would start a line of
+// its own in the file and could set another key: it is written as a blank.
+QString oneLine(QString value)
+{
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
 QString readCurrentKey()
 {
     const ProgramState& s = ProgramState::instance();
@@ -79,7 +88,7 @@ void rw_alpha(QString& wert, int16_t fk)
     p.param(QStringLiteral("fk"), fk);
     p.param(QStringLiteral("wert"), wert);
     if (fk == 2)
-        p(50010, [&] { writeCurrentKey(wert); });
+        p(50010, [&] { writeCurrentKey(oneLine(wert)); });
     else
         p(50020, [&] { wert = readCurrentKey(); });
 }

@@ -125,6 +125,21 @@ TEST_F(SettingsTest, LongTextReadsBackCutTo254)
     EXPECT_EQ(s.ausgabe_welcher, QString(254, QLatin1Char('w')));
 }
 
+TEST_F(SettingsTest, LineBreaksInATextCannotSetOtherKeys)
+{
+    ProgramState& s = ProgramState::instance();
+    s.importdatei = QStringLiteral("/daten/x\r\nakt.Schießabend=999\n[Global]/");
+    ini_readwrite(2);
+    const QByteArray bytes = readAll(ini());
+    EXPECT_TRUE(bytes.contains("\r\nPfad TXT055=/daten/x  akt.Schie\xDF" "abend=999 [Global]/\r\n")) << bytes.constData();
+    EXPECT_EQ(bytes.count("[Global]"), 2);
+    s.reset();
+    s.inidatei = dir.filePath(QStringLiteral("config.ini"));
+    ini_readwrite(1);
+    EXPECT_EQ(s.akt_abend, 0);
+    EXPECT_EQ(s.importdatei, QStringLiteral("/daten/x  akt.Schießabend=999 [Global]/"));
+}
+
 TEST_F(SettingsTest, ForeignSectionsAndKeysSurvive)
 {
     writeAll(ini(), "; Zielkasse\r\n[Drucker]\r\nName=PDF\r\n[Global]\r\nakt.Serie=3\r\nEigener Schl\xFCssel=ja\r\n"
