@@ -224,6 +224,11 @@ TEST_F(MemberImport, ShortLineGoesToTheDialogAndNextSkipsJustThatLine)
         EXPECT_EQ(f.procedure, QStringLiteral("txt055import"));
         // A program killed at this moment would find the old file whole.
         seenDuringDialog = members();
+        const QStringList trace = faultdesk::FaultDesk::instance().trace();
+        EXPECT_FALSE(trace.isEmpty());
+        if (!trace.isEmpty())
+            EXPECT_TRUE(trace.first().endsWith(QStringLiteral(" [Module1] Public Sub txt055import()")))
+                << trace.first().toStdString();
         return int(faultdesk::NextStatement);
     });
     import(file);
