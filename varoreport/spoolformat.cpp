@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "runtimeerror.h"
+#include "units.h"
 
 #include <QLocale>
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr QByteArrayView CrLf = "\r\n";
 
 float toTwips(double cm)
 {
-    const double product = cm * 567.0;
+    const double product = platform::units::cmToTwips(cm);
     if (!std::isfinite(product) || std::fabs(product) > std::numeric_limits<float>::max())
         platform::raiseError(platform::ErrOverflow, QStringLiteral("Overflow: %1 cm").arg(cm));
     return static_cast<float>(product);

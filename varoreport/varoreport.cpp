@@ -5,6 +5,7 @@
 #include "runtimeerror.h"
 #include "spool.h"
 #include "spoolformat.h"
+#include "units.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -188,8 +189,8 @@ void varoreport::Private::applyZoom()
         paperHeight = 1;
     if (orientation != OPortrait && orientation != OLandscape)
         return;
-    const double scaleWidth = paperWidth * 567.0;
-    const double scaleHeight = paperHeight * 567.0;
+    const double scaleWidth = platform::units::cmToTwips(paperWidth);
+    const double scaleHeight = platform::units::cmToTwips(paperHeight);
     prv->setPageGeometry(scaleWidth, scaleHeight, scaleWidth * zoomPercent / 100.0,
                          scaleHeight * zoomPercent / 100.0);
     prv->blank();
@@ -346,7 +347,7 @@ void varoreport::PrintText(float XColumn, float YLine, const QString& Text, EAli
         break;
     case AlignReportCenter: {
         // measured with the font the surface has now, to whole centimetres
-        const double widthCm = std::nearbyint(d->prv->textWidth(Text) / 567.0);
+        const double widthCm = std::nearbyint(d->prv->textWidth(Text) / platform::units::TwipsPerCm);
         x = (double(d->paperWidth) - widthCm) / 2.0 + d->marginLeft;
         command = "#txt_c";
         break;
