@@ -124,6 +124,9 @@ TEST_F(Form1Test, StartInEmptyDirectoryCreatesFilesAndTemp)
             EXPECT_EQ(QFileInfo(path(QString::fromLatin1(name))).size(), 0);
         }
         EXPECT_TRUE(s.files.kassenbuch.isOpen() && s.files.veranstaltung.isOpen());
+        // Evenings and purchase lines reach the disk with every write.
+        EXPECT_TRUE(s.files.kassenbuch.durable() && s.files.teilnehmer.durable());
+        EXPECT_FALSE(s.files.mitglieder.durable());
         EXPECT_TRUE(QFileInfo(path("temp")).isDir());
         // No settings file before the first shutdown.
         EXPECT_FALSE(QFile::exists(path("config.ini")));
