@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -363,6 +364,50 @@ TEST(Module1, DevelopmentChecks)
     const QStringList trace = faultdesk::FaultDesk::instance().trace();
     EXPECT_TRUE(trace[0].endsWith(QStringLiteral(" [Module1] Public Function DebugHack(bIsDebug As Boolean) As Boolean")));
     EXPECT_EQ(trace[1], QStringLiteral("\tbIsDebug:\tFalse"));
+}
+
+// The program's own windows, as app::registerWindows plugs them in.
+// Disabled while deleting a list view that holds rows trips the undefined
+// behaviour check (listview's destructor); enable with that fixed.
+TEST_F(Form1Test, DISABLED_RegisteredWindowsOpenFromTheirButtons)
+{
+    app::registerWindows();
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case c : {Case{"Command2", "Form2"}, Case{"Command5", "Form3"}, Case{"Command6", "form4"}}) {
+        SCOPED_TRACE(c.button);
+        QTest::mouseClick(form.button(c.button), Qt::LeftButton);
+        QWidget* window = store::WindowRegistry::instance().find(QString::fromLatin1(c.window));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(QString::fromLatin1(window->metaObject()->className()).endsWith(QString::fromLatin1(c.window)));
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(answers.failures().isEmpty());
+}
+
+TEST_F(Form1Test, DISABLED_ClosingLosesWhatTheCashBookHasNotSaved)
+{
+    app::registerWindows();
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    QTest::mouseClick(form.button("Command2"), Qt::LeftButton);
+    QWidget* cashBook = store::WindowRegistry::instance().find(QStringLiteral("Form2"));
+    ASSERT_NE(cashBook, nullptr);
+    auto* name = cashBook->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    ASSERT_NE(name, nullptr);
+    name->setEnabled(true);
+    QTest::keyClicks(name, QStringLiteral("Sommerfest"));
+
+    form.close();
+    EXPECT_EQ(answers.endProgramCalls(), 1);
+    EXPECT_EQ(QFileInfo(path("Kassenbuch.dat")).size(), 0);
+    EXPECT_TRUE(QFile::exists(path("config.ini")));
 }
 
 TEST_F(Form1Test, CancelledMemberImportChangesNothing)
