@@ -81,6 +81,30 @@ void BM_PlainReadWholeFile(benchmark::State& state)
 }
 BENCHMARK(BM_PlainReadWholeFile)->Unit(benchmark::kMillisecond);
 
+// What a scan costs with one read call per record, for comparison.
+void BM_ScanOneReadPerRecord(benchmark::State& state)
+{
+    QFile f(fixture().path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        state.SkipWithError("cannot open");
+        return;
+    }
+    double sum = 0;
+    char bytes[store::Teilnehmer::Length];
+    for (auto _ : state) {
+        store::Teilnehmer current;
+        for (int i = 0; i < Records; ++i) {
+            f.seek(qint64(i) * store::Teilnehmer::Length);
+            f.read(bytes, store::Teilnehmer::Length);
+            current = store::Teilnehmer::decode(bytes, store::Teilnehmer::Length);
+            sum += current.betrag;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Records * store::Teilnehmer::Length);
+}
+BENCHMARK(BM_ScanOneReadPerRecord)->Unit(benchmark::kMillisecond);
+
 // The floor for any scan that decodes: the whole file read at once, then
 // every record decoded from memory.
 void BM_PlainReadThenDecode(benchmark::State& state)
