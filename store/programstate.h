@@ -16,7 +16,7 @@
 //     auto& s = store::ProgramState::instance();
 //     const store::Teilnehmer& t = s.read<store::Teilnehmer>(i);  // becomes the current one
 //     s.records.teilnehmer.serien = 3;                             // fill the current record ...
-//     int16_t n = s.append(s.records.teilnehmer);                  // ... count + 1, write under it
+//     int64_t n = s.append(s.records.teilnehmer);                  // ... count + 1, write under it
 //     s.write(s.akt_abend, abend);                                 // overwrite in place
 // All of them raise platform::RuntimeError; call them inside a procedure's statement.
 namespace store {
