@@ -1,5 +1,7 @@
 #include "windows.h"
 
+#include <QApplication>
+
 namespace store {
 
 WindowRegistry& WindowRegistry::instance()
@@ -33,7 +35,18 @@ bool WindowRegistry::hasAction(const QString& name) const
 QWidget* WindowRegistry::find(const QString& name) const
 {
     const auto it = m_open.find(name);
-    return it == m_open.end() ? nullptr : it->second.data();
+    if (it != m_open.end() && it->second)
+        return it->second.data();
+    // A window opened some other way counts as open too.
+    if (QCoreApplication::instance()) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == name && w->isVisible()) {
+                m_open[name] = w;
+                return w;
+            }
+        }
+    }
+    return nullptr;
 }
 
 QWidget* WindowRegistry::show(const QString& name)

@@ -39,7 +39,8 @@ public:
     // Shows the window (made afresh when it is not open); returns it, or null
     // when no factory is registered.
     QWidget* show(const QString& name);
-    // The open window of that name, or null.
+    // The open window of that name, or null: one this registry made, or a
+    // visible top-level window with that objectName.
     QWidget* find(const QString& name) const;
     // Runs the action; false when none is registered.
     bool run(const QString& name);
@@ -50,7 +51,7 @@ public:
 private:
     std::map<QString, Factory> m_factories;
     std::map<QString, Action> m_actions;
-    std::map<QString, QPointer<QWidget>> m_open;
+    mutable std::map<QString, QPointer<QWidget>> m_open;
 };
 
 } // namespace store

@@ -304,6 +304,28 @@ TEST_F(Form1Test, ButtonsShowTheirWindowsModelessAndBringOpenOnesForward)
     EXPECT_TRUE(answers.failures().isEmpty());
 }
 
+TEST_F(Form1Test, AWindowOpenedElsewhereIsBroughtForwardNotMadeAgain)
+{
+    Form1 form;
+    form.Form_Load();
+    int made = 0;
+    store::WindowRegistry::instance().registerWindow(QStringLiteral("Form3"), [&made] {
+        ++made;
+        return new QWidget;
+    });
+    auto* open = new QWidget;
+    open->setObjectName(QStringLiteral("Form3"));
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    open->show();
+    QTest::mouseClick(form.button("Command5"), Qt::LeftButton);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(store::WindowRegistry::instance().find(QStringLiteral("Form3")), open);
+    open->close();
+    QTRY_VERIFY(store::WindowRegistry::instance().find(QStringLiteral("Form3")) == nullptr);
+    QTest::mouseClick(form.button("Command5"), Qt::LeftButton);
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(Form1Test, ButtonsWithoutAWindowDoNothing)
 {
     Form1 form;
