@@ -293,7 +293,7 @@ TEST_F(Form1Test, ButtonsShowTheirWindowsModelessAndBringOpenOnesForward)
 
         // Closed, it is made afresh on the next click.
         window->close();
-        QTRY_VERIFY(store::WindowRegistry::instance().find(name) == nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return store::WindowRegistry::instance().find(name) == nullptr; }));
         QTest::mouseClick(form.button(c.button), Qt::LeftButton);
         EXPECT_EQ(made[name], 2);
     }
@@ -391,7 +391,7 @@ TEST(Module1, DevelopmentChecks)
 // The program's own windows, as app::registerWindows plugs them in.
 // Disabled while deleting a list view that holds rows trips the undefined
 // behaviour check (listview's destructor); enable with that fixed.
-TEST_F(Form1Test, DISABLED_RegisteredWindowsOpenFromTheirButtons)
+TEST_F(Form1Test, RegisteredWindowsOpenFromTheirButtons)
 {
     app::registerWindows();
     Form1 form;
@@ -412,7 +412,7 @@ TEST_F(Form1Test, DISABLED_RegisteredWindowsOpenFromTheirButtons)
     EXPECT_TRUE(answers.failures().isEmpty());
 }
 
-TEST_F(Form1Test, DISABLED_ClosingLosesWhatTheCashBookHasNotSaved)
+TEST_F(Form1Test, ClosingLosesWhatTheCashBookHasNotSaved)
 {
     app::registerWindows();
     Form1 form;
