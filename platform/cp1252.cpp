@@ -26,10 +26,10 @@ QChar decodeByte(unsigned char b)
 
 QString fromCp1252(const char* data, qsizetype size)
 {
-    QString out;
-    out.resize(size);
+    QString out(size, Qt::Uninitialized);
+    QChar* d = out.data(); // one detach check, not one per character
     for (qsizetype i = 0; i < size; ++i)
-        out[i] = decodeByte(static_cast<unsigned char>(data[i]));
+        d[i] = decodeByte(static_cast<unsigned char>(data[i]));
     return out;
 }
 
