@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-translations-l10n
   fonts-liberation2 fontconfig
   poppler-utils xvfb xauth imagemagick
   cups cups-client cups-bsd printer-driver-cups-pdf
