@@ -64,14 +64,14 @@ QString displayName(const store::Mitglied& m)
 
 // Fields of a record's raw bytes, read without decoding the whole record
 // (the scans of the purchase lines look at a few numbers of every line).
-int16_t rawInt16(const QByteArray& bytes, int offset)
+int16_t rawInt16(QByteArrayView bytes, int offset)
 {
     if (bytes.size() < offset + 2)
         return 0;
     return qFromLittleEndian<int16_t>(bytes.constData() + offset);
 }
 
-int32_t rawInt32(const QByteArray& bytes, int offset)
+int32_t rawInt32(QByteArrayView bytes, int offset)
 {
     if (bytes.size() < offset + 4)
         return 0;
@@ -609,17 +609,17 @@ void Form2::zeigeAbend()
     const bool mehrtaegig = m_veranstaltung.mehrtaegig == 1;
     const int16_t n = m_state.anzahl_teilnehmer;
     for (int i = 1; i <= n && !p.left(); ++i) {
-        QByteArray raw;
+        QByteArrayView raw;
         store::Teilnehmer t;
         bool desAbends = false;
         bool derVeranstaltung = false;
         p(50050, [&] {
-            raw = m_state.files.teilnehmer.readBytes(i);
+            raw = m_state.files.teilnehmer.view(i);
             desAbends = rawInt16(raw, TeilnehmerAbend) == m_state.akt_abend;
             derVeranstaltung = mehrtaegig && rawInt16(raw, TeilnehmerVeranstaltung) == m_state.akt_veranstaltung;
             // Only the lines that show or count are taken apart.
             if (desAbends || derVeranstaltung)
-                t = store::Teilnehmer::decode(raw);
+                t = store::Teilnehmer::decode(raw.data(), raw.size());
         });
         if (desAbends) {
             p(50060, [&] {
@@ -729,11 +729,11 @@ void Form2::Command4_Click()
         const int16_t n = m_state.anzahl_teilnehmer;
         for (int i = 1; i <= n && !p.left(); ++i) {
             p(50030, [&] {
-                const QByteArray raw = m_state.files.teilnehmer.readBytes(i);
+                const QByteArrayView raw = m_state.files.teilnehmer.view(i);
                 if (rawInt32(raw, TeilnehmerMitgliedsnr) != m_mitglied.mitgliedsnr
                     || rawInt16(raw, TeilnehmerVeranstaltung) != m_state.akt_veranstaltung)
                     return;
-                const store::Teilnehmer t = store::Teilnehmer::decode(raw);
+                const store::Teilnehmer t = store::Teilnehmer::decode(raw.data(), raw.size());
                 if (trimBlanks(shown(t.serientyp)) == typ && double(t.serien) + count > double(m_scheibe.nachkauf)
                     && m_scheibe.nachkauf > 0) {
                     platform::MessageBoxes::error(this, QStringLiteral("Zuviele Serien. Kein weiterer Einkauf möglich!"));
@@ -794,9 +794,12 @@ void Form2::zeige_favorit()
     if (m_state.anzahl_favoriten > 0) {
         p(50020, [&] {
             ersterSatz.reserve(qsizetype(mitglieder));
-            // Walking back, the first record of a number is the one kept.
-            for (int64_t j = mitglieder; j >= 1; --j)
-                ersterSatz.insert(rawInt32(m_state.files.mitglieder.readBytes(j), MitgliedMitgliedsnr), j);
+            // Forward, so the read-ahead serves the scan; the first record of a number is kept.
+            for (int64_t j = 1; j <= mitglieder; ++j) {
+                const int32_t nummer = rawInt32(m_state.files.mitglieder.view(j), MitgliedMitgliedsnr);
+                if (!ersterSatz.contains(nummer))
+                    ersterSatz.insert(nummer, j);
+            }
         });
     }
 
@@ -853,7 +856,7 @@ void Form2::Favorits_MouseUp(int Button, int Shift, double x, double y)
         const int64_t mitglieder = m_state.countOf<store::Mitglied>();
         int64_t treffer = mitglieder;
         for (int64_t j = 1; j <= mitglieder; ++j) {
-            if (double(rawInt32(m_state.files.mitglieder.readBytes(j), MitgliedMitgliedsnr)) == nummer) {
+            if (double(rawInt32(m_state.files.mitglieder.view(j), MitgliedMitgliedsnr)) == nummer) {
                 treffer = j;
                 break;
             }

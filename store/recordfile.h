@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -46,6 +47,17 @@ public:
 
     // The record's bytes (recordLength of them; zero bytes past the end).
     QByteArray readBytes(int64_t number) const;
+    // The same bytes without a copy, for scans that look at a few fields of
+    // every record; valid until the next call on this object.
+    QByteArrayView view(int64_t number) const
+    {
+        // A record inside the read-ahead block needs no call at all.
+        const int64_t offset = (number - 1) * m_length;
+        if (number >= 1 && m_blockStart >= 0 && offset >= m_blockStart
+            && offset + m_length <= m_blockStart + m_block.size())
+            return QByteArrayView(m_block.constData() + (offset - m_blockStart), m_length);
+        return QByteArrayView(recordData(number), m_length);
+    }
     void writeBytes(int64_t number, const QByteArray& bytes);
     // Syncs what was written to disk.
     void sync();

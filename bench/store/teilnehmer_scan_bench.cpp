@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -132,3 +133,28 @@ BENCHMARK(BM_PlainReadThenDecode)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// The cash book's scans look at the evening and event numbers of every line
+// in place and take apart only the lines that show or count.
+void BM_ScanFieldsInPlace(benchmark::State& state)
+{
+    store::ProgramState s;
+    s.datenpfad = fixture().dir.path() + '/';
+    s.open<store::Teilnehmer>();
+    s.recount<store::Teilnehmer>();
+    constexpr int AbendOffset = 97;
+    int64_t matches = 0;
+    for (auto _ : state) {
+        for (int i = 1; i <= s.anzahl_teilnehmer; ++i) {
+            const QByteArrayView raw = s.files.teilnehmer.view(i);
+            matches += qFromLittleEndian<int16_t>(raw.data() + AbendOffset) == 7;
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Records * store::Teilnehmer::Length);
+}
+BENCHMARK(BM_ScanFieldsInPlace)->Unit(benchmark::kMillisecond);
+
+} // namespace
