@@ -75,4 +75,22 @@ int16_t toCount16(int64_t count)
     return int16_t(count);
 }
 
+void ProgramState::openAll()
+{
+    open<Schiessabend>();
+    recount<Schiessabend>();
+    open<Mitglied>();
+    recount<Mitglied>();
+    open<Scheibe>();
+    recount<Scheibe>();
+    open<Teilnehmer>();
+    recount<Teilnehmer>();
+    open<Favorit>();
+    recount<Favorit>();
+    open<Startnummer>();
+    recount<Startnummer>();
+    open<Veranstaltung>();
+    recount<Veranstaltung>();
+}
+
 } // namespace store

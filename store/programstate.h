@@ -97,6 +97,9 @@ public:
     template <class R> void open() { openFile(fileOf<R>(), R::FileName, R::Length); }
     // Sets the type's count global from its file (error 6 when a 16-bit count overflows).
     template <class R> void recount();
+    // Opens and counts all seven files in start-up order, for callers that
+    // need no statement of their own per file (tools, tests, benchmarks).
+    void openAll();
     // The type's count global as a number.
     template <class R> int64_t countOf() const;
 

@@ -105,28 +105,10 @@ struct Data {
         put("teilnehmer.dat", lines);
         s.reset();
         s.datenpfad = dir.path() + QLatin1Char('/');
-        openAll();
+        s.openAll();
         s.akt_abend = EventEvenings;
         s.akt_veranstaltung = 1;
         s.akt_serie = 1;
-    }
-
-    void openAll()
-    {
-        s.open<store::Schiessabend>();
-        s.open<store::Mitglied>();
-        s.open<store::Scheibe>();
-        s.open<store::Teilnehmer>();
-        s.open<store::Favorit>();
-        s.open<store::Startnummer>();
-        s.open<store::Veranstaltung>();
-        s.recount<store::Schiessabend>();
-        s.recount<store::Mitglied>();
-        s.recount<store::Scheibe>();
-        s.recount<store::Teilnehmer>();
-        s.recount<store::Favorit>();
-        s.recount<store::Startnummer>();
-        s.recount<store::Veranstaltung>();
     }
 
     // Back to 32,000 lines after the bookings of a run.

@@ -134,20 +134,7 @@ QByteArray CashbookTest::fileBytes(const QString& fileName) const
 
 void CashbookTest::openFiles()
 {
-    s.open<store::Schiessabend>();
-    s.open<store::Mitglied>();
-    s.open<store::Scheibe>();
-    s.open<store::Teilnehmer>();
-    s.open<store::Favorit>();
-    s.open<store::Startnummer>();
-    s.open<store::Veranstaltung>();
-    s.recount<store::Schiessabend>();
-    s.recount<store::Mitglied>();
-    s.recount<store::Scheibe>();
-    s.recount<store::Teilnehmer>();
-    s.recount<store::Favorit>();
-    s.recount<store::Startnummer>();
-    s.recount<store::Veranstaltung>();
+    s.openAll();
 }
 
 cashbook::Form2& CashbookTest::load(bool show)

@@ -74,20 +74,7 @@ QByteArray DataDirTest::fileBytes(const QString& fileName) const
 
 void DataDirTest::openFiles()
 {
-    s.open<store::Schiessabend>();
-    s.open<store::Mitglied>();
-    s.open<store::Scheibe>();
-    s.open<store::Teilnehmer>();
-    s.open<store::Favorit>();
-    s.open<store::Startnummer>();
-    s.open<store::Veranstaltung>();
-    s.recount<store::Schiessabend>();
-    s.recount<store::Mitglied>();
-    s.recount<store::Scheibe>();
-    s.recount<store::Teilnehmer>();
-    s.recount<store::Favorit>();
-    s.recount<store::Startnummer>();
-    s.recount<store::Veranstaltung>();
+    s.openAll();
 }
 
 QStringList DataDirTest::rows(const QTreeWidget* list)
