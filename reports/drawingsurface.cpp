@@ -1,0 +1,111 @@
+#include "drawingsurface.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace reports {
+
+QFont twipsFont(const QString& name, double points, bool bold, const QPaintDevice* device)
+{
+    QFont font(name);
+    // Qt sizes a point font by the device's logical dpi; the painter's user
+    // unit is a twip (1/1440 inch), so ask for the size that gives points × 20 units.
+    const double dpi = device ? device->logicalDpiY() : 96.0;
+    font.setPointSizeF(points > 0 ? points * 20.0 * 72.0 / dpi : 1.0);
+    font.setBold(bold);
+    return font;
+}
+
+void RecordedPage::print(const QString& text)
+{
+    m_texts.push_back({fontName, fontSize, fontBold, currentX, currentY, text});
+}
+
+void RecordedPage::setSize(double widthTwips, double heightTwips)
+{
+    m_width = widthTwips;
+    m_height = heightTwips;
+}
+
+void RecordedPage::clear()
+{
+    m_texts.clear();
+}
+
+void RecordedPage::replay(QPainter& painter) const
+{
+    painter.fillRect(QRectF(0, 0, m_width, m_height), Qt::white);
+    painter.setPen(Qt::black);
+    const QPaintDevice* device = painter.device();
+    QString lastName;
+    double lastSize = -1;
+    bool lastBold = false;
+    double ascent = 0;
+    for (const DrawnText& t : m_texts) {
+        if (t.fontName != lastName || t.fontSize != lastSize || t.fontBold != lastBold) {
+            const QFont font = twipsFont(t.fontName, t.fontSize, t.fontBold, device);
+            painter.setFont(font);
+            ascent = QFontMetricsF(font, const_cast<QPaintDevice*>(device)).ascent();
+            lastName = t.fontName;
+            lastSize = t.fontSize;
+            lastBold = t.fontBold;
+        }
+        painter.drawText(QPointF(t.x, t.y + ascent), t.text);
+    }
+}
+
+DrawingSurface& RecordedReport::ausgabeziel()
+{
+    if (m_pages.empty())
+        beginReport();
+    return *m_pages.at(size_t(m_current - 1));
+}
+
+void RecordedReport::beginReport()
+{
+    // Drawing again starts from empty pages, so no page keeps an older run's text.
+    m_pages.clear();
+    m_pages.push_back(std::make_unique<RecordedPage>());
+    m_pages.back()->setSize(m_pageWidthCm * 567.0, m_pageHeightCm * 567.0);
+    m_current = 1;
+    m_finished = false;
+}
+
+void RecordedReport::beginPage(int number)
+{
+    while (int(m_pages.size()) < number) {
+        m_pages.push_back(std::make_unique<RecordedPage>());
+        m_pages.back()->setSize(m_pageWidthCm * 567.0, m_pageHeightCm * 567.0);
+    }
+    m_current = number;
+}
+
+void RecordedReport::finishReport()
+{
+    m_current = 1;
+    m_finished = true;
+}
+
+QDateTime RecordedReport::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void RecordedReport::setPageSize(double widthCm, double heightCm)
+{
+    m_pageWidthCm = widthCm;
+    m_pageHeightCm = heightCm;
+}
+
+void RecordedReport::clear()
+{
+    m_pages.clear();
+    m_current = 0;
+    m_seitenzahl = 0;
+    m_finished = false;
+    m_caption.clear();
+}
+
+} // namespace reports
