@@ -145,14 +145,35 @@ void Form1::Form_Load()
     p(50170, [&] { s.recount<store::Startnummer>(); });
     p(50180, [&] { s.open<store::Veranstaltung>(); });
     p(50190, [&] { s.recount<store::Veranstaltung>(); });
-    p(50200, [&] {
-        // In the centre of the screen.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            move(r.topLeft());
-        }
-    });
+    p(50200, [&] { centreOnScreen(); });
+}
+
+void Form1::centreOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // move() places the frame's top-left corner, so centre the frame's rectangle.
+    QRect r = frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    if (r.topLeft() != pos())
+        move(r.topLeft());
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_centring)
+        centreOnScreen();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_centring && isActiveWindow()) {
+        centreOnScreen();
+        m_centring = false;
+    }
 }
 
 void Form1::Command1_Click()

@@ -54,12 +54,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createButtons();
+    // Puts the whole window, frame included, in the centre of the screen.
+    void centreOnScreen();
     void shutDownOnce(int16_t unloadMode);
 
     bool m_shutDown = false;
+    // The frame is known only once the window is shown and decorated: centre
+    // again until the window was first activated (the user has not moved it yet).
+    bool m_centring = true;
     int16_t m_pendingMode = FormControlMenu;
 };
 

@@ -87,7 +87,7 @@ constexpr int MitgliedMitgliedsnr = 40;
 // A favourite's text as a member number: error 13 when it is none.
 double favouriteNumber(const store::Favorit& f)
 {
-    return platform::toDoubleRegional(shown(f.mitgliedsnr));
+    return f.number();
 }
 
 QFont arial(double points, bool bold = false)
@@ -316,11 +316,26 @@ void Form2::connectHandlers()
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text2 && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) {
-            const int code = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? 13 : key->key();
-            Text2_KeyUp(code, listview::ListView::shiftValue(key->modifiers()));
+    if (watched == Text2) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (type == QEvent::KeyPress) {
+                if (enter && !key->isAutoRepeat())
+                    m_enterPressedHere = true;
+            } else if (!key->isAutoRepeat()) {
+                // The release of an Enter pressed elsewhere (the drop-down of
+                // Combo2, a message box just closed) is not a booking.
+                if (!enter) {
+                    Text2_KeyUp(key->key(), listview::ListView::shiftValue(key->modifiers()));
+                } else if (m_enterPressedHere) {
+                    m_enterPressedHere = false;
+                    Text2_KeyUp(13, listview::ListView::shiftValue(key->modifiers()));
+                }
+            }
+        } else if (type == QEvent::FocusOut || type == QEvent::FocusIn) {
+            m_enterPressedHere = false;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -595,14 +610,17 @@ void Form2::Command6_Click()
 void Form2::zeigeAbend()
 {
     faultdesk::Procedure p(Module, QStringLiteral("zeigeAbend"), QStringLiteral("Private Sub zeigeAbend()"));
-    ParticipantTable abendTabelle(100);
-    ParticipantTable veranstaltungTabelle(200);
+    ParticipantTable abendTabelle;
+    ParticipantTable veranstaltungTabelle;
+    bool abendGefunden = false;
     bool veranstaltungGefunden = false;
     float veranstaltungSerien = 0.0f;
     float veranstaltungEinnahmen = 0.0f;
 
     p(50010, [&] { abend_einnahmen = 0.0; });
     p(50020, [&] { abend_serien = 0; });
+    // Counted afresh: a new evening never inherits the count of the one before.
+    p(50021, [&] { abend_teilnehmer = 0; });
     p(50030, [&] { daten->hide(); });
     p(50040, [&] { daten->clearRows(); });
 
@@ -628,12 +646,13 @@ void Form2::zeigeAbend()
                                         + shown(t.serientyp) + u'\t'
                                         + platform::formatNumber(t.betrag, QStringLiteral("##.00")));
             });
+            abendGefunden = true;
             p(50070, [&] { abend_einnahmen += t.betrag; });
             p(50080, [&] { abend_serien = platform::toInt16(float(abend_serien) + t.serien); });
             p(50090, [&] {
                 const int j = abendTabelle.add(t.mitgliedsnr);
                 if (j != 0) {
-                    abend_teilnehmer = int16_t(j);
+                    abend_teilnehmer = platform::toInt16(j);
                     Text4->setText(QString::number(j));
                 }
             });
@@ -652,6 +671,11 @@ void Form2::zeigeAbend()
         }
     }
 
+    // An evening whose lines are all for member number 0 has no participant.
+    p(50111, [&] {
+        if (abendGefunden && abendTabelle.count() == 0)
+            Text4->setText(QStringLiteral("0"));
+    });
     p(50120, [&] { listview::LVColumnWidth(daten, true); });
     p(50130, [&] { daten->show(); });
     p(50140, [&] { Text6->setText(platform::formatNumber(abend_einnahmen, QStringLiteral("##0.00"))); });

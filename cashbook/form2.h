@@ -130,6 +130,8 @@ private:
     int16_t fav_satz = 0;
     bool fav_sperre = false;
     int16_t mgl_auswahl = 0;
+    // Enter was pressed while Text2 had the focus; only its release books.
+    bool m_enterPressedHere = false;
 
     // The cash book's own current records.
     store::Schiessabend m_abend;

@@ -201,21 +201,9 @@ public:
         m_committed = true;
     }
 
-    // After the user left the import: what was written so far stays. When even
-    // that fails, the old files are still whole and the user is told that no
-    // member was read.
-    void commitAfterLeave(QWidget* parent)
-    {
-        try {
-            commit();
-        } catch (const platform::RuntimeError&) {
-            giveBack();
-            m_committed = true;
-            platform::MessageBoxes::error(parent, CancelText);
-        }
-    }
+    // Members read so far.
+    qsizetype memberCount() const { return m_members.size() / store::Mitglied::Length; }
 
-private:
     // The counts of the files that stayed in place.
     void giveBack()
     {
@@ -227,8 +215,9 @@ private:
         }
     }
 
-    // Ending the program from the error dialog keeps what was written so far,
-    // as it does for every open record file.
+private:
+    // Ending the program in the middle of an import keeps the old files (they
+    // were never touched) and the settings that belong to them.
     static void registerEndAction()
     {
         static bool registered = false;
@@ -236,13 +225,8 @@ private:
             return;
         registered = true;
         faultdesk::FaultDesk::instance().addEndProgramAction([] {
-            if (!s_running)
-                return;
-            try {
-                s_running->commit();
-            } catch (const platform::RuntimeError&) {
-                // The old files are whole; nothing else can be done on the way out.
-            }
+            if (s_running && !s_running->m_committed)
+                s_running->giveBack();
         });
     }
 
@@ -290,11 +274,34 @@ bool isMemberLine(const QString& line)
     return platform::leadingNumber(line.mid(1, 6)) > 0.0;
 }
 
+namespace {
+std::function<QDate()>& importClock()
+{
+    static std::function<QDate()> clock;
+    return clock;
+}
+} // namespace
+
+void setImportClock(std::function<QDate()> today)
+{
+    importClock() = std::move(today);
+}
+
 QString birthdayFromYymmdd(const QString& field)
 {
+    const std::function<QDate()>& clock = importClock();
+    return birthdayFromYymmdd(field, (clock ? clock() : QDate::currentDate()).year());
+}
+
+QString birthdayFromYymmdd(const QString& field, int currentYear)
+{
     const QString yy = field.mid(0, 2);
-    const QString century = platform::leadingNumber(yy) < 10.0 ? QStringLiteral("20") : QStringLiteral("19");
-    return store::fitText(field.mid(4, 2) + QLatin1Char('.') + field.mid(2, 2) + QLatin1Char('.') + century + yy, 10);
+    // Members are born in the past: a year beyond this one's two digits is of the last century.
+    const int thisCentury = currentYear / 100;
+    const int century = platform::leadingNumber(yy) <= double(currentYear % 100) ? thisCentury : thisCentury - 1;
+    return store::fitText(field.mid(4, 2) + QLatin1Char('.') + field.mid(2, 2) + QLatin1Char('.')
+                              + QStringLiteral("%1").arg(century, 2, 10, QLatin1Char('0')) + yy,
+                          10);
 }
 
 store::Mitglied memberFromFields(const QStringList& fields, bool withStartNumber)
@@ -615,12 +622,15 @@ void txt055import(store::ProgramState& state)
         p(50170, [&] { reader.close(); });
     }
 
-    // Every way out of the import, a left one too, puts in place what was
-    // written so far. Ending the program does so through the end action.
-    if (!p.left())
-        p(50200, [&] { job.commit(); });
-    else if (!faultdesk::FaultDesk::instance().programEnded())
-        job.commitAfterLeave(nullptr);
+    // All or nothing: a left or ended import, and a file without a single
+    // member, keep both old files as they were (the job gives the counts back).
+    if (p.left())
+        return;
+    if (job.memberCount() == 0) {
+        p(50190, [&] { platform::MessageBoxes::error(nullptr, CancelText); });
+        return;
+    }
+    p(50200, [&] { job.commit(); });
 }
 
 } // namespace masterdata

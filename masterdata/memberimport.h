@@ -2,9 +2,11 @@
 #include "records.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -32,10 +34,12 @@ void importMembersClick(faultdesk::Procedure& p, store::ProgramState& state, QWi
 
 // Rebuilds "mitglieder.dat" (and "startnr.dat") from txt055pfad().
 //
-// The new files are built beside the old ones and each replaces its old one in
-// a single rename once the import is finished or left, so a killed program
-// leaves the complete old or the complete new file, never a torn one. After
-// the import both files are open again in the program state.
+// All or nothing: the new files are built in memory and replace the old ones
+// (each in a single rename) only when the whole export file was read and held
+// at least one member. An import left or ended from the error dialog, a killed
+// program, and a file without member lines keep both old files as they were
+// (the last with "Import abgebrochen. Keine Mitglieder eingelesen!"); "next"
+// skips just the bad line. After the import both files are open again.
 void txt055import(store::ProgramState& state);
 
 // ---- the pieces, for tests and the benchmark ----------------------------------
@@ -43,8 +47,15 @@ void txt055import(store::ProgramState& state);
 // A member line: its characters 2 to 7 begin with a number greater than 0.
 bool isMemberLine(const QString& line);
 
-// YYMMDD -> DD.MM.CCYY, century 20 below year 10, else 19.
+// YYMMDD -> DD.MM.CCYY. A two-digit year up to the current year's last two
+// digits is of this century, a larger one of the last ("120101" gives
+// 01.01.2012 in 2026, "650312" gives 12.03.1965).
 QString birthdayFromYymmdd(const QString& field);
+QString birthdayFromYymmdd(const QString& field, int currentYear);
+
+// Where the import takes today's date from; an empty function restores the
+// system clock. Tests set a fixed date so the century rule stays stable.
+void setImportClock(std::function<QDate()> today);
 
 // Fills a member from the fields of a member line; `withStartNumber` also reads
 // field 2 as the start number. Error 9 with fewer than 15 fields, 13 for a start

@@ -270,7 +270,10 @@ Teilnehmer Teilnehmer::decode(const char* data, qsizetype size)
 
 double Favorit::number() const
 {
-    return platform::leadingNumber(mitgliedsnr);
+    // One reading for the list, the take-over and the compaction alike, so a
+    // damaged favourite is reported wherever it is met (error 13).
+    const qsizetype nul = mitgliedsnr.indexOf(QChar(u'\0'));
+    return platform::toDoubleRegional(nul < 0 ? mitgliedsnr : mitgliedsnr.left(nul));
 }
 
 QByteArray Favorit::encode() const

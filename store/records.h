@@ -116,7 +116,8 @@ struct Favorit {
 
     // The text written for a member number: decimal digits, "-" first when negative.
     static QString textOf(int32_t number) { return QString::number(number); }
-    // The member number the text stands for (its leading number; none gives 0).
+    // The member number the text stands for, read with the regional settings;
+    // error 13 when the text is no number.
     double number() const;
 
     QByteArray encode() const;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -445,4 +446,28 @@ TEST_F(Form1Test, CancelledMemberImportChangesNothing)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Import abgebrochen. Keine Mitglieder eingelesen!")});
     EXPECT_EQ(ProgramState::instance().importdatei, QStringLiteral("/nowhere/"));
     EXPECT_TRUE(answers.failures().isEmpty());
+}
+
+// The whole window, frame included, stands in the centre of the screen.
+TEST_F(Form1Test, CentredWithItsFrame)
+{
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = form.screen()->availableGeometry();
+    // The test platform draws a frame; a window centred without it stands that much off.
+    ASSERT_GT(form.frameGeometry().height(), form.geometry().height());
+    auto centred = [&] {
+        const QRect frame = form.frameGeometry();
+        // A window wider than the test screen is kept on it by the platform.
+        const bool fitsAcross = frame.width() <= screen.width();
+        return std::abs(frame.center().y() - screen.center().y()) <= 1
+               && (!fitsAcross || std::abs(frame.center().x() - screen.center().x()) <= 1);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred)) << "frame " << form.frameGeometry().x() << "," << form.frameGeometry().y()
+                                          << " " << form.frameGeometry().width() << "x"
+                                          << form.frameGeometry().height() << " on a screen of " << screen.width()
+                                          << "x" << screen.height();
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QTest>
 
 using namespace cashbooktest;
@@ -189,6 +190,103 @@ TEST_F(BookingTest, ParticipantsAreDistinctMemberNumbersAndZeroNeverCounts)
         put<store::Teilnehmer>(lines);
         open(1, 1, 2);
         EXPECT_EQ(text("Text4"), c.expected);
+    }
+}
+
+// Every distinct member counts, however many came; the evening record keeps
+// the count in its 16-bit field.
+TEST_F(BookingTest, ParticipantsAreCountedBeyondAHundredAndTwoHundred)
+{
+    QList<store::Teilnehmer> lines;
+    for (int32_t m = 1; m <= 150; ++m)
+        lines << line(5000 + m, 1, 1.0f, QStringLiteral("Frei"), 2, 2);
+    for (int32_t m = 101; m <= 250; ++m)   // 50 of them came on both evenings
+        lines << line(5000 + m, 1, 1.0f, QStringLiteral("Frei"), 3, 2);
+    put<store::Teilnehmer>(lines);
+    open(3, 2, 2);
+    EXPECT_EQ(text("Text4"), QStringLiteral("150"));
+    EXPECT_EQ(text("Text8"), QStringLiteral("250"));
+    takeOver(1);
+    book(QStringLiteral("1"));
+    EXPECT_EQ(text("Text4"), QStringLiteral("151"));
+    EXPECT_EQ(text("Text8"), QStringLiteral("251"));
+    EXPECT_EQ(fileBytes(QStringLiteral("Kassenbuch.dat")).mid(2 * 74 + 60, 2), le16(151));
+}
+
+// A new evening whose first line is for member number 0 has no participant,
+// whatever the evening shown before had.
+TEST_F(BookingTest, ANewEveningCountsFromZero)
+{
+    put<store::Teilnehmer>({line(12, 1, 1.0f, QStringLiteral("Frei"), 1, 1),
+                            line(1234, 1, 1.0f, QStringLiteral("Frei"), 1, 1)});
+    open(1, 1, 2);
+    EXPECT_EQ(text("Text4"), QStringLiteral("2"));
+    clickButton("Command2");
+    clickButton("Command8");
+    ASSERT_TRUE(messages->shown().isEmpty()) << messages->texts().join(u'|').toStdString();
+    ASSERT_EQ(s.akt_abend, 4);
+    takeOver(3);
+    book(QStringLiteral("1"));
+    EXPECT_EQ(lineCount(), 3);
+    EXPECT_EQ(text("Text4"), QStringLiteral("0"));
+    EXPECT_EQ(form->eveningParticipants(), 0);
+    EXPECT_EQ(fileBytes(QStringLiteral("Kassenbuch.dat")).mid(3 * 74 + 60, 2), le16(0));
+}
+
+// Choosing the type in Combo2's drop-down with Down and Enter moves the focus
+// to Text2, where the Enter's release lands: no booking. Enter pressed in Text2 books.
+TEST_F(BookingTest, EnterFromTheDropDownDoesNotBook)
+{
+    open(1, 1, 0);
+    takeOver(1);
+    auto* combo = ctl<QComboBox>("Combo2");
+    auto* count = ctl<QLineEdit>("Text2");
+    count->setText(QStringLiteral("2"));
+    combo->setFocus();
+    combo->showPopup();
+    QAbstractItemView* popup = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyPress(popup, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+    // From no type chosen, Down lands on the second row: "Frei" at 1,00.
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(s.akt_serie, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == count; }));
+    QTest::keyRelease(focused(), Qt::Key_Return);
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_TRUE(messages->shown().isEmpty());
+    EXPECT_TRUE(text("Text7").startsWith(QStringLiteral("Meier Hans"))) << "nothing was booked or emptied";
+
+    // Now the user presses Enter in the count field.
+    QTest::keyClick(count, Qt::Key_Return);
+    ASSERT_EQ(lineCount(), 1);
+    EXPECT_EQ(lastLine().serien, 2.0f);
+    EXPECT_EQ(lastLine().betrag, 2.0f);
+    EXPECT_EQ(lastLine().serientyp.trimmed(), QStringLiteral("Frei"));
+}
+
+// A booking message closed with Enter: the press went to the message box, the
+// release lands in Text2 again. It neither books nor shows the message again.
+TEST_F(BookingTest, AMessageClosedWithEnterDoesNotComeBack)
+{
+    open(1, 1, 1);
+    auto* count = ctl<QLineEdit>("Text2");
+    count->setFocus();
+    QTest::keyClicks(count, QStringLiteral("6"));
+    for (const QString& expected : {QStringLiteral("Schütze fehlt!"), TooMany}) {
+        SCOPED_TRACE(expected.toStdString());
+        messages->clear();
+        QTest::keyPress(count, Qt::Key_Return);
+        QTest::keyRelease(count, Qt::Key_Return);
+        EXPECT_EQ(messages->texts(), QStringList{expected});
+        // The Enter that closes the box: its release only.
+        QTest::keyRelease(count, Qt::Key_Return);
+        QTest::keyRelease(count, Qt::Key_Enter);
+        EXPECT_EQ(messages->texts(), QStringList{expected});
+        EXPECT_EQ(lineCount(), 0);
+        takeOver(1);
+        count->setFocus();
     }
 }
 

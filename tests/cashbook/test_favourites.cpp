@@ -201,4 +201,28 @@ TEST_F(FavouritesTest, RunTimeFailuresGoToTheErrorDialog)
     EXPECT_EQ(answers->failures().size(), 2);
 }
 
+// "12abc" is not member 12 in one place and a failure in another: the list,
+// the take-over and the removal all report it, and the removal changes nothing.
+TEST_F(FavouritesTest, ADamagedFavouriteIsReportedEverywhereAndNeverDroppedSilently)
+{
+    put<store::Favorit>({favourite("12abc"), favourite("12")});
+    const QByteArray before = favourites();
+    answers->queue(faultdesk::NextStatement);
+    load();
+    ASSERT_EQ(answers->failures().size(), 1);
+    EXPECT_EQ(answers->failures()[0].number, 13);
+    EXPECT_EQ(rows("Favorits"), QStringList{QStringLiteral("12|Schulz Eva                 ")});
+
+    clickRow("Favorits", QStringLiteral("k2"));
+    EXPECT_TRUE(check()->isChecked());
+    // Removing member 12 meets the damaged record while compacting.
+    answers->queue(faultdesk::NextStatement);
+    check()->click();
+    ASSERT_GE(answers->failures().size(), 2);
+    EXPECT_EQ(answers->failures()[1].number, 13);
+    EXPECT_EQ(answers->failures()[1].procedure, QStringLiteral("Check1_Click"));
+    EXPECT_EQ(favourites(), before);
+    EXPECT_EQ(s.anzahl_favoriten, 2);
+}
+
 } // namespace

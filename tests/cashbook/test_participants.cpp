@@ -6,24 +6,21 @@
 
 namespace {
 
-TEST(ParticipantTable, CountsDistinctNumbersUpToItsPlaces)
+TEST(ParticipantTable, CountsDistinctNumbers)
 {
     struct Case {
         const char* what;
-        int places;
         QList<int32_t> numbers;
-        QList<int> results;   // per number: 0 = already there, else its place
+        QList<int> results;   // per number: 0 = already seen, else the new count
     };
     const QList<Case> cases = {
-        {"repeats are known", 100, {5, 5, 7, 5}, {1, 0, 2, 0}},
-        {"zero matches a free place", 100, {0, 12, 0}, {0, 1, 0}},
-        {"full table gives places + 1", 2, {1, 2, 3, 1, 4}, {1, 2, 3, 0, 3}},
-        {"zero in a full table is new", 2, {1, 2, 0}, {1, 2, 3}},
-        {"negative numbers count", 100, {-1, -1, 1}, {1, 0, 2}},
+        {"repeats are known", {5, 5, 7, 5}, {1, 0, 2, 0}},
+        {"zero is nobody", {0, 12, 0}, {0, 1, 0}},
+        {"negative numbers count", {-1, -1, 1}, {1, 0, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cashbook::ParticipantTable t(c.places);
+        cashbook::ParticipantTable t;
         QList<int> got;
         for (int32_t n : c.numbers)
             got << t.add(n);
@@ -31,15 +28,16 @@ TEST(ParticipantTable, CountsDistinctNumbersUpToItsPlaces)
     }
 }
 
-TEST(ParticipantTable, TheHundredAndFirstMemberShows101)
+TEST(ParticipantTable, NoCapAtAHundredOrTwoHundred)
 {
-    cashbook::ParticipantTable evening(100);
+    cashbook::ParticipantTable t;
     int last = 0;
-    for (int32_t n = 1; n <= 101; ++n)
-        last = evening.add(n);
-    EXPECT_EQ(last, 101);
-    EXPECT_EQ(evening.add(101), 101) << "the 101st is never kept";
-    EXPECT_EQ(evening.add(100), 0);
+    for (int32_t n = 1; n <= 250; ++n)
+        last = t.add(n * 7);
+    EXPECT_EQ(last, 250);
+    EXPECT_EQ(t.add(7), 0);
+    EXPECT_EQ(t.add(0), 0);
+    EXPECT_EQ(t.count(), 250);
 }
 
 } // namespace

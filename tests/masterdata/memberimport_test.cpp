@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
 using namespace mdtest;
 
 namespace {
@@ -47,9 +51,11 @@ protected:
     {
         DataDirTest::SetUp();
         putBytes(QStringLiteral("mitglieder.dat"), mitglied("Alt", "Otto", 9999, "01.01.1950", 99));
+        masterdata::setImportClock([] { return QDate(2026, 6, 1); });
     }
     void TearDown() override
     {
+        masterdata::setImportClock({});
         platform::FileDialogs::clearHook();
         masterdata::txt055pfad().clear();
         DataDirTest::TearDown();
@@ -86,7 +92,7 @@ TEST_F(MemberImport, StartNumbersFromTheFileRebuildTheTable)
     import(file);
     const QByteArray expectedMembers = mitglied("Mustermann", "Max", 1001, "12.03.1965", 7)
                                        + mitglied("Beispiel", "Erika", 1002, "29.02.2004", 3)
-                                       + mitglied("Probe", "Paul", 1003, "01.01.1910", 12);
+                                       + mitglied("Probe", "Paul", 1003, "01.01.2010", 12);
     const QByteArray expectedTable = pair(1001, 7) + pair(1002, 3) + pair(1003, 12);
     EXPECT_EQ(members(), (expectedMembers).toHex(' ').toStdString());
     EXPECT_EQ(table(), (expectedTable).toHex(' ').toStdString());
@@ -162,30 +168,48 @@ TEST_F(MemberImport, NewMembersGetTheNextNumbersAndKeepThem)
     EXPECT_EQ(s.anzahl_startnr, 4);
 }
 
-TEST_F(MemberImport, EmptyFileOrNoMemberLinesLeaveAnEmptyMemberFile)
+TEST_F(MemberImport, FileWithoutMemberLinesKeepsBothOldFiles)
 {
+    putBytes(QStringLiteral("startnr.dat"), pair(9999, 99));
+    const QByteArray oldMembers = mitglied("Alt", "Otto", 9999, "01.01.1950", 99);
     for (const QByteArray& file : {QByteArray(), lines({Heading, Footer, ""}), QByteArray("\r\n\r\n")}) {
         s.closeFiles();
-        putBytes(QStringLiteral("mitglieder.dat"), mitglied("Alt", "Otto", 9999, "01.01.1950", 99));
+        putBytes(QStringLiteral("mitglieder.dat"), oldMembers);
+        messages->clear();
+        s.max_startnr = 99;
         import(file);
-        EXPECT_EQ(members(), (QByteArray()).toHex(' ').toStdString());
-        EXPECT_EQ(s.anzahl_mitglieder, 0.0f);
-        EXPECT_EQ(s.files.mitglieder.count(), 0);
+        EXPECT_EQ(members(), oldMembers.toHex(' ').toStdString());
+        EXPECT_EQ(table(), pair(9999, 99).toHex(' ').toStdString());
+        EXPECT_EQ(s.anzahl_mitglieder, 1.0f);
+        EXPECT_EQ(s.anzahl_startnr, 1);
+        EXPECT_EQ(s.max_startnr, 99);
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Import abgebrochen. Keine Mitglieder eingelesen!")});
+        EXPECT_TRUE(leftovers().isEmpty());
     }
     EXPECT_TRUE(answers->failures().isEmpty());
 }
 
-TEST_F(MemberImport, BirthdayCenturyRule)
+TEST_F(MemberImport, BirthdayCenturyFollowsTheCurrentYear)
 {
     const struct {
+        int year;
         const char* field;
         const char* date;
     } cases[] = {
-        {"650312", "12.03.1965"}, {"040229", "29.02.2004"}, {"100101", "01.01.1910"},
-        {"091231", "31.12.2009"}, {"000101", "01.01.2000"}, {"991231", "31.12.1999"},
+        {2026, "650312", "12.03.1965"}, {2026, "040229", "29.02.2004"}, {2026, "120101", "01.01.2012"},
+        {2026, "091231", "31.12.2009"}, {2026, "000101", "01.01.2000"}, {2026, "991231", "31.12.1999"},
+        {2026, "260101", "01.01.2026"}, {2026, "270101", "01.01.1927"}, {2009, "100101", "01.01.1910"},
+        {2009, "091231", "31.12.2009"}, {2100, "990101", "01.01.2099"}, {2100, "000101", "01.01.2100"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(masterdata::birthdayFromYymmdd(QString::fromLatin1(c.field)), QString::fromLatin1(c.date)) << c.field;
+    for (const auto& c : cases) {
+        masterdata::setImportClock([&] { return QDate(c.year, 6, 30); });
+        EXPECT_EQ(masterdata::birthdayFromYymmdd(QString::fromLatin1(c.field)), QString::fromLatin1(c.date))
+            << c.field << " in " << c.year;
+    }
+    // A youth member's birthday reaches the member file, hence every purchase line and the member list.
+    masterdata::setImportClock([] { return QDate(2026, 1, 1); });
+    import(lines({exportLine("3", "Jung", "Lea", "120101", "1001")}));
+    EXPECT_EQ(members(), (mitglied("Jung", "Lea", 1001, "01.01.2012", 3)).toHex(' ').toStdString());
 }
 
 TEST_F(MemberImport, FieldsAreCutPaddedAndReadAsWindows1252)
@@ -238,23 +262,55 @@ TEST_F(MemberImport, ShortLineGoesToTheDialogAndNextSkipsJustThatLine)
     EXPECT_EQ(s.max_startnr, 3);
 }
 
-TEST_F(MemberImport, LeavingKeepsWhatWasWrittenSoFar)
+// Leaving at a bad line, ending the program there, or skipping every member
+// line: both old files stay byte for byte, and the counts with them.
+TEST_F(MemberImport, LeftOrEndedImportKeepsBothOldFiles)
 {
-    answers->queue(faultdesk::LeaveProcedure);
-    import(lines({exportLine("4", "Erster", "A", "650312", "1001"),
-                  exportLine("5", "Zweiter", "B", "650312", "1002", "B", "kein"),
-                  exportLine("6", "Dritter", "C", "650312", "1003")}));
-    ASSERT_EQ(answers->failures().size(), 1);
-    EXPECT_EQ(answers->failures().at(0).number, 13) << "zusatzzahl is no number";
-    EXPECT_EQ(members(), (mitglied("Erster", "A", 1001, "12.03.1965", 4)).toHex(' ').toStdString());
-    EXPECT_EQ(table(), (pair(1001, 4)).toHex(' ').toStdString());
-    EXPECT_EQ(s.anzahl_mitglieder, 1.0f);
-    EXPECT_EQ(s.max_startnr, 4);
-    EXPECT_EQ(s.files.mitglieder.count(), 1);
+    struct Case {
+        const char* what;
+        QList<int> answers;
+        QByteArray file;
+    };
+    const QByteArray good = exportLine("4", "Erster", "A", "650312", "1001");
+    const QList<Case> cases = {
+        {"left at a zusatzzahl that is no number", {faultdesk::LeaveProcedure},
+         lines({good, exportLine("5", "Zweiter", "B", "650312", "1002", "B", "kein"),
+                exportLine("6", "Dritter", "C", "650312", "1003")})},
+        {"ended at a short line", {faultdesk::EndProgram}, lines({good, "1000002;kurz", good})},
+        {"left at a line over 1 MB", {faultdesk::LeaveProcedure},
+         lines({good, "1000002;" + QByteArray(1024 * 1024 + 10, 'x')})},
+        {"left without start numbers", {faultdesk::LeaveProcedure},
+         lines({Heading, exportLine("", "Neu", "Anna", "800101", "2001"), "1000002;kurz"})},
+        {"the one member line skipped", {faultdesk::NextStatement}, lines({Heading, "1000002;kurz"})},
+    };
+    const QByteArray oldMembers = mitglied("Alt", "Otto", 9999, "01.01.1950", 99);
+    const QByteArray oldTable = pair(9999, 99) + pair(1001, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.closeFiles();
+        putBytes(QStringLiteral("mitglieder.dat"), oldMembers);
+        putBytes(QStringLiteral("startnr.dat"), oldTable);
+        openFiles();
+        s.max_startnr = 99;
+        answers.reset();
+        answers = std::make_unique<faultdesk::ScopedAnswers>();
+        for (int a : c.answers)
+            answers->queue(a);
+        import(c.file);
+        EXPECT_EQ(answers->failures().size(), c.answers.size());
+        EXPECT_EQ(members(), oldMembers.toHex(' ').toStdString());
+        EXPECT_EQ(table(), oldTable.toHex(' ').toStdString());
+        EXPECT_EQ(s.anzahl_mitglieder, 1.0f);
+        EXPECT_EQ(s.anzahl_startnr, 2);
+        EXPECT_EQ(s.max_startnr, 99);
+        EXPECT_EQ(s.read<store::Mitglied>(1).mitgliedsnr, 9999);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(MemberImport, StartNumberThatIsNoNumberFailsWithThirteen)
 {
+    answers->queue(faultdesk::NextStatement);
     answers->queue(faultdesk::NextStatement);
     import(lines({exportLine("4", "Erster", "A", "650312", "1001"), exportLine("x5", "Zweiter", "B", "650312", "1002"),
                   exportLine("99999", "Dritter", "C", "650312", "1003")}));
@@ -262,16 +318,6 @@ TEST_F(MemberImport, StartNumberThatIsNoNumberFailsWithThirteen)
     EXPECT_EQ(answers->failures().at(0).number, 13);
     EXPECT_EQ(answers->failures().at(1).number, 6) << "a start number beyond 16 bits";
     EXPECT_EQ(members(), (mitglied("Erster", "A", 1001, "12.03.1965", 4)).toHex(' ').toStdString());
-}
-
-TEST_F(MemberImport, EndingTheProgramKeepsWhatWasWrittenSoFar)
-{
-    answers->queue(faultdesk::EndProgram);
-    import(lines({exportLine("4", "Erster", "A", "650312", "1001"), "1000002;kurz",
-                  exportLine("6", "Dritter", "C", "650312", "1003")}));
-    EXPECT_EQ(answers->endProgramCalls(), 1);
-    EXPECT_EQ(members(), (mitglied("Erster", "A", 1001, "12.03.1965", 4)).toHex(' ').toStdString());
-    EXPECT_EQ(table(), (pair(1001, 4)).toHex(' ').toStdString());
 }
 
 TEST_F(MemberImport, FailedReplacementLeavesTheOldFilesWhole)
@@ -295,7 +341,7 @@ TEST_F(MemberImport, FailedReplacementLeavesTheOldFilesWhole)
     EXPECT_EQ(s.read<store::Mitglied>(1).mitgliedsnr, 9999);
 }
 
-TEST_F(MemberImport, BinaryGarbageImportsNothingAndCrashesNothing)
+TEST_F(MemberImport, BinaryGarbageImportsNothingAndKeepsTheOldMembers)
 {
     QByteArray garbage;
     uint32_t x = 12345;
@@ -307,7 +353,8 @@ TEST_F(MemberImport, BinaryGarbageImportsNothingAndCrashesNothing)
     garbage.insert(100, "\n1000001;;;;;;;;\r\n");
     garbage.insert(5000, "\r9999999\0;", 10);
     import(garbage);
-    EXPECT_EQ(members(), (QByteArray()).toHex(' ').toStdString());
+    EXPECT_EQ(members(), (mitglied("Alt", "Otto", 9999, "01.01.1950", 99)).toHex(' ').toStdString());
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Import abgebrochen. Keine Mitglieder eingelesen!")});
     EXPECT_TRUE(answers->failures().isEmpty());
 }
 
@@ -520,6 +567,47 @@ TEST_F(KilledImport, KilledProgramLeavesTheOldOrTheNewFileWhole)
         const QByteArray table = fileBytes(QStringLiteral("startnr.dat"));
         EXPECT_TRUE(members == a.first || members == b.first) << "mitglieder.dat holds " << members.size() << " bytes";
         EXPECT_TRUE(table == a.second || table == b.second) << "startnr.dat holds " << table.size() << " bytes";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The program killed while the error dialog of a bad line is open: both old
+// files are found as they were, and nothing half-made lies beside them.
+TEST_F(MemberImport, KilledAtABadLineLeavesBothOldFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QByteArray oldMembers = mitglied("Alt", "Otto", 9999, "01.01.1950", 99);
+    const QByteArray oldTable = pair(9999, 99);
+    putBytes(QStringLiteral("startnr.dat"), oldTable);
+    for (const bool withNumbers : {true, false}) {
+        SCOPED_TRACE(withNumbers ? "start numbers from the file" : "start numbers from the table");
+        QList<QByteArray> list;
+        if (!withNumbers)
+            list << Heading;
+        for (int i = 1; i <= 500; ++i)
+            list << exportLine(QByteArray::number(i), "Name" + QByteArray::number(i), "V", "650312",
+                               QByteArray::number(2000 + i));
+        list << "1000002;kurz";
+        putBytes(QStringLiteral("TXT055.DAT"), lines(list));
+        openFiles();
+        masterdata::txt055pfad() = path(QStringLiteral("TXT055.DAT"));
+        EXPECT_EXIT(
+            {
+                faultdesk::FaultDesk::instance().setAnswerSource([](const faultdesk::Failure&) -> int {
+                    ::kill(::getpid(), SIGKILL);
+                    return int(faultdesk::LeaveProcedure);
+                });
+                masterdata::txt055import(s);
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        s.closeFiles();
+        EXPECT_EQ(fileBytes(QStringLiteral("mitglieder.dat")), oldMembers);
+        EXPECT_EQ(fileBytes(QStringLiteral("startnr.dat")), oldTable);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     }
 }
 

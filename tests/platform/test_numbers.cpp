@@ -120,3 +120,30 @@ TEST(Numbers, PlainText)
     EXPECT_EQ(numberTextSigned(-29), QStringLiteral("-29"));
     EXPECT_EQ(numberTextSigned(0), QStringLiteral(" 0"));
 }
+
+#include "regional.h"
+
+// A system without regional settings (C/POSIX) gets German ones; any other
+// setting of the user stays.
+TEST(Numbers, RegionalSettingsWhenTheSystemGivesNone)
+{
+    struct Case {
+        QLocale system;
+        QLocale::Language language;
+        QLocale::Territory territory;
+    };
+    const Case cases[] = {
+        {QLocale::c(), QLocale::German, QLocale::Germany},
+        {QLocale(QStringLiteral("POSIX")), QLocale::German, QLocale::Germany},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::English, QLocale::UnitedStates},
+        {QLocale(QLocale::German, QLocale::Austria), QLocale::German, QLocale::Austria},
+    };
+    for (const Case& c : cases) {
+        const QLocale got = regionalSettingsFor(c.system);
+        EXPECT_EQ(got.language(), c.language) << c.system.name().toStdString();
+        EXPECT_EQ(got.territory(), c.territory) << c.system.name().toStdString();
+    }
+    LocaleGuard guard(regionalSettingsFor(QLocale::c()));
+    EXPECT_EQ(formatNumber(1.5, QStringLiteral("#.00")) + QStringLiteral("€"), QStringLiteral("1,50€"));
+    EXPECT_EQ(toDoubleRegional(QStringLiteral("2,5")), 2.5);
+}

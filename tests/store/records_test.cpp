@@ -1,5 +1,6 @@
 #include "records.h"
 #include "testbytes.h"
+#include "runtimeerror.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,16 @@ TEST(RecordLayout, Favorit)
     });
     EXPECT_EQ(fav(QStringLiteral("123456  ")).number(), 123456.0);
     EXPECT_EQ(fav(QStringLiteral("-42     ")).number(), -42.0);
-    EXPECT_EQ(fav(QStringLiteral("        ")).number(), 0.0);
+    // A damaged favourite is no number, wherever it is read.
+    for (const char* damaged : {"        ", "12abc   ", "abc     ", "\0\0\0\0\0\0\0\0"}) {
+        int error = 0;
+        try {
+            fav(QString::fromLatin1(damaged, 8)).number();
+        } catch (const platform::RuntimeError& e) {
+            error = e.number();
+        }
+        EXPECT_EQ(error, 13) << damaged;
+    }
 }
 
 TEST(RecordLayout, Startnummer)
