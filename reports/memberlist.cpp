@@ -1,0 +1,119 @@
+#include "memberlist.h"
+
+#include "drawingsurface.h"
+#include "pageframe.h"
+#include "procedure.h"
+#include "programstate.h"
+#include "reporttext.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace reports {
+
+namespace {
+
+const QString Module = QStringLiteral("vorschau");
+
+// One line of the list: its sort key and the cells read from its record.
+struct ListEntry {
+    int16_t startnr = 0;
+    QByteArray nameKey;
+    QString name;
+    QString geburtstag;
+};
+
+// Ascending by key; equal keys keep their file order, as neighbour exchanges
+// that only swap a strictly smaller later key would leave them.
+void sortEntries(std::vector<ListEntry>& entries, bool byStartnr)
+{
+    if (byStartnr)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const ListEntry& a, const ListEntry& b) { return a.startnr < b.startnr; });
+    else
+        std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
+            return lessByCodePage(a.nameKey, b.nameKey);
+        });
+}
+
+ListEntry memberEntry(const store::Mitglied& m)
+{
+    ListEntry e;
+    e.startnr = m.startnr;
+    e.nameKey = sortKeyBytes(trimBlanks(m.name) + u' ' + trimBlanks(m.vorname));
+    e.name = trimmedField(m.name) + u' ' + shownText(m.vorname);
+    e.geburtstag = shownText(m.geburtstag);
+    return e;
+}
+
+ListEntry participantEntry(const store::Teilnehmer& t)
+{
+    ListEntry e;
+    e.startnr = t.startnr;
+    e.nameKey = sortKeyBytes(trimBlanks(t.name));
+    e.name = trimmedField(t.name);
+    e.geburtstag = shownText(t.geburtstag);
+    return e;
+}
+
+// Collect, sort, draw: the steps both lists share.
+template <class R>
+void drawList(ReportHost& host, store::ProgramState& state, const QString& procedure,
+              ListEntry (*entryOf)(const R&))
+{
+    faultdesk::Procedure p(Module, procedure, QStringLiteral("Private Sub %1()").arg(procedure));
+    std::vector<ListEntry> entries;
+    int64_t count = 0;
+    bool byStartnr = false;
+    p(50010, [&] {
+        count = state.countOf<R>();
+        byStartnr = state.ausgabe_mitgliederliste == 1;
+        entries.clear();
+        entries.reserve(size_t(std::max<int64_t>(count, 0)));
+    });
+    for (int64_t i = 1; i <= count; ++i) {
+        // The report's own buffer: the windows' current records stay as they are.
+        if (!p(50020, [&] { entries.push_back(entryOf(state.fileOf<R>().template read<R>(i))); }))
+            return;
+    }
+    p(50030, [&] { sortEntries(entries, byStartnr); });
+
+    PageFrame frame(host);
+    p(50040, [&] { frame.start(QStringLiteral("Alle Verabstaltungen")); });
+    p(50050, [&] {
+        frame.seitenkopf(QStringLiteral("Mitgliederübersicht"), true,
+                         {{QStringLiteral("Startnr"), 0.5}, {QStringLiteral("Name"), 2.0},
+                          {QStringLiteral("Geburtstag"), 7.0}});
+    });
+    const size_t n = entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ListEntry& e = entries[i];
+        const bool ok = p(50060, [&] {
+            frame.cell(0.5, QString::number(e.startnr));
+            frame.cell(2.0, e.name);
+            frame.cell(7.0, e.geburtstag);
+            frame.ypos += 0.7;
+        }) && p(50070, [&] {
+            // No page of only a header after the last line.
+            if (frame.ypos >= PageFrame::PageBreakCm && i + 1 < n)
+                frame.neue_seite();
+        });
+        if (!ok)
+            return;
+    }
+    p(50080, [&] { frame.bericht_abschluss(); });
+}
+
+} // namespace
+
+void ausgabe_mitglieder(ReportHost& host, store::ProgramState& state)
+{
+    drawList<store::Mitglied>(host, state, QStringLiteral("ausgabe_mitglieder"), memberEntry);
+}
+
+void ausgabe_teilnehmer(ReportHost& host, store::ProgramState& state)
+{
+    drawList<store::Teilnehmer>(host, state, QStringLiteral("ausgabe_teilnehmer"), participantEntry);
+}
+
+} // namespace reports
