@@ -9,7 +9,7 @@ packages=(
   qt6-translations-l10n
   fonts-liberation2 fontconfig
   poppler-utils xvfb xauth imagemagick
-  cups cups-client cups-bsd printer-driver-cups-pdf
+  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
 )
 
 missing=()

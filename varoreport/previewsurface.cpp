@@ -1,8 +1,10 @@
 #include "previewsurface.h"
 
+#include "replay.h"
 #include "units.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
@@ -20,12 +22,19 @@ QStringList textLines(const QString& text)
     return t.split(QLatin1Char('\n'));
 }
 
+// Whole pixels of a size in twips, within what a widget can take.
+int pixels(double twips)
+{
+    const double p = std::round(platform::units::twipsToPixels(twips));
+    return static_cast<int>(std::clamp(p, 0.0, double(QWIDGETSIZE_MAX)));
+}
+
 } // namespace
 
 PreviewSurface::PreviewSurface(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Prv"));
-    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_font = font();
 }
 
@@ -36,38 +45,49 @@ void PreviewSurface::setPageGeometry(double scaleWidth, double scaleHeight, doub
     m_scaleHeight = scaleHeight;
     m_widthTwips = widthTwips;
     m_heightTwips = heightTwips;
-    const int w = std::max(1, static_cast<int>(std::lround(platform::units::twipsToPixels(widthTwips))));
-    const int h = std::max(1, static_cast<int>(std::lround(platform::units::twipsToPixels(heightTwips))));
-    resize(w, h);
+    resize(pixels(widthTwips), pixels(heightTwips));
 }
 
 double PreviewSurface::textWidth(const QString& text) const
 {
     const QFontMetricsF metrics(m_font, this);
-    double pixels = 0;
+    double width = 0;
     for (const QString& line : textLines(text))
-        pixels = std::max(pixels, metrics.horizontalAdvance(line));
-    const double twips = pixels * 1440.0 / logicalDpiX();
-    return m_widthTwips > 0 ? twips * m_scaleWidth / m_widthTwips : 0.0;
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return width * 1440.0 / logicalDpiX();
 }
 
 double PreviewSurface::textHeight(const QString& text) const
 {
     const QFontMetricsF metrics(m_font, this);
-    const double pixels = metrics.height() * textLines(text).size();
-    const double twips = pixels * 1440.0 / logicalDpiY();
-    return m_heightTwips > 0 ? twips * m_scaleHeight / m_heightTwips : 0.0;
+    return metrics.height() * textLines(text).size() * 1440.0 / logicalDpiY();
+}
+
+void PreviewSurface::showPage(std::shared_ptr<const DisplayList> list)
+{
+    m_list = std::move(list);
+    update();
 }
 
 void PreviewSurface::blank()
 {
+    m_list.reset();
     update();
 }
 
-void PreviewSurface::paintEvent(QPaintEvent*)
+void PreviewSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.setClipRegion(event->region());
+    painter.fillRect(event->rect(), Qt::white);
+    if (!m_list || m_scaleWidth <= 0 || m_scaleHeight <= 0)
+        return;
+    PainterSurface surface(painter, logicalDpiX() / 1440.0);
+    ReplayScale scale;
+    scale.x = m_widthTwips / m_scaleWidth;
+    scale.y = m_heightTwips / m_scaleHeight;
+    scale.font = fontZoom();
+    replay(*m_list, surface, scale);
 }
 
 } // namespace varo

@@ -178,10 +178,10 @@ void Spool::append(QByteArrayView records, QByteArrayView pageMarks)
                 m_scan.entries.append(QString::number(m_scan.count));
         }
     }
-    if (m_buffer.size() >= FlushThreshold)
-        flush();
-    else
-        flushLater();
+    // Written before the call returns: a failure belongs to this call, whose
+    // records alone are cut back, and readers (another process too) see the
+    // whole report so far.
+    flush();
 }
 
 void Spool::flush()

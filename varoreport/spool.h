@@ -7,9 +7,8 @@
 #include <sys/types.h>
 
 // The spool file "page$.tmp", shared by every control of the process (and of
-// the user). The file stays open and the records of building calls are
-// buffered; they reach the file before anything reads it, when the buffer
-// fills up, and as soon as the host's event loop runs again. The page list
+// the user). The file stays open; the records of each building call reach the
+// file, in one write, before the call returns. The page list
 // is counted on as records are appended; the file is read again only when
 // someone else has changed it.
 namespace varo {

@@ -1,6 +1,8 @@
 #include "varoreport.h"
 
 #include "boxpictures.h"
+#include "display.h"
+#include "printing.h"
 #include "previewsurface.h"
 #include "runtimeerror.h"
 #include "spool.h"
@@ -9,6 +11,12 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QToolButton>
+#include "cprinter.h"
 #include <QCursor>
 #include <QPalette>
 #include <algorithm>
@@ -122,8 +130,10 @@ public:
     SpoolFont footerFont() const { return spoolFont(fontFooter, foreColorFooter); }
 
     void buildPageList();
-    void applyZoom();
-    void layoutChildren();
+    void applyZoom() { display->applyZoom(); }
+    void layoutChildren() { display->layoutChildren(); }
+    void printPages(int from, int to);
+    void setReportPrinted(bool printed);
     void imageRecord(SpoolRecords& r, const QByteArray& pictureBytes, float x, float y, float width,
                      float height);
     void boxWithCaption(const QByteArray& pictureBytes, float x, float y, const QString& caption,
@@ -144,10 +154,11 @@ public:
     qint32 foreColorDetail = 0;
     qint32 foreColorFooter = 0;
     bool reportPrinted = false;
-    int zoomPercent = 100;
+    bool printing = false;
     QStringList pages;
     quint64 pagesGeneration = ~quint64(0);
 
+    varo::PreviewDisplay* display = nullptr;
     QComboBox* cmbPage = nullptr;
     varo::PreviewSurface* prv = nullptr;
 
@@ -160,9 +171,10 @@ varoreport::Private::Private(varoreport* owner) : q(owner)
     fontHeader = fontDetail = fontFooter = q->font();
     foreColorHeader = foreColorDetail = foreColorFooter = toBgr(q->palette().color(QPalette::WindowText));
 
-    cmbPage = new QComboBox(q);
-    cmbPage->setObjectName(QStringLiteral("CmbPage"));
-    prv = new varo::PreviewSurface(q);
+    display = new varo::PreviewDisplay(q, paperWidth, paperHeight, orientation);
+    display->printPages = [this](int from, int to) { printPages(from, to); };
+    cmbPage = display->pageList();
+    prv = display->surface();
 }
 
 SpoolFont varoreport::Private::spoolFont(const QFont& font, qint32 color)
@@ -181,34 +193,13 @@ SpoolFont varoreport::Private::spoolFont(const QFont& font, qint32 color)
     return f;
 }
 
-void varoreport::Private::applyZoom()
-{
-    if (paperWidth == 0)
-        paperWidth = 1;
-    if (paperHeight == 0)
-        paperHeight = 1;
-    if (orientation != OPortrait && orientation != OLandscape)
-        return;
-    const double scaleWidth = platform::units::cmToTwips(paperWidth);
-    const double scaleHeight = platform::units::cmToTwips(paperHeight);
-    prv->setPageGeometry(scaleWidth, scaleHeight, scaleWidth * zoomPercent / 100.0,
-                         scaleHeight * zoomPercent / 100.0);
-    prv->blank();
-}
-
-void varoreport::Private::layoutChildren()
-{
-    const int rowHeight = cmbPage->sizeHint().height();
-    cmbPage->setGeometry(0, 0, std::max(60, cmbPage->sizeHint().width()), rowHeight);
-    prv->move(0, rowHeight);
-}
-
 void varoreport::Private::buildPageList()
 {
     BusyPointer busy(q);
     Spool& spool = Spool::instance();
     const QStringList& entries = spool.pageList();
     const bool any = !entries.isEmpty();
+    const qint16 pagesBefore = q->Pages();
     {
         const QSignalBlocker blocker(cmbPage);
         // Only the new pages are added while the spool has just grown; the
@@ -231,9 +222,13 @@ void varoreport::Private::buildPageList()
         if (any)
             cmbPage->setCurrentIndex(0);
     }
+    if (q->Pages() != pagesBefore)
+        emit q->pagesChanged(q->Pages());
     // Selecting the first entry shows page 1.
-    if (any)
+    if (any) {
+        emit q->currentPageChanged(q->CurrentPage());
         applyZoom();
+    }
 }
 
 void varoreport::Private::imageRecord(SpoolRecords& r, const QByteArray& pictureBytes, float x,
@@ -266,8 +261,13 @@ void varoreport::Private::boxWithCaption(const QByteArray& pictureBytes, float x
 
 varoreport::varoreport(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this))
 {
+    setFocusPolicy(Qt::StrongFocus);
+    d->prv->installEventFilter(this); // the magnifier
     d->layoutChildren();
-    d->applyZoom();
+    // Start-up: the folder is determined and zoom 100 % selected; a host
+    // that connects right after construction still hears LoadPreview.
+    d->display->guarded([this] { d->applyZoom(); });
+    QMetaObject::invokeMethod(this, &varoreport::LoadPreview, Qt::QueuedConnection);
 }
 
 varoreport::~varoreport()
@@ -278,6 +278,9 @@ varoreport::~varoreport()
     } catch (...) {
         // the control ends whatever the folder says
     }
+    emit UnloadPreview();
+    // The children outlive the private part by a moment: they must not call back.
+    d->prv->removeEventFilter(this);
 }
 
 int varoreport::ErrorNumber(const std::exception& error) noexcept
@@ -558,8 +561,8 @@ void varoreport::Clear()
 {
     Spool::instance().deleteTempFiles();
     Spool::instance().deleteSpool();
-    d->prv->blank();
-    d->reportPrinted = false;
+    d->display->clearView();
+    d->setReportPrinted(false);
     // The page list stays until the next footer rebuilds it.
 }
 
@@ -621,4 +624,155 @@ QString varoreport::SpoolFolder() const
 QStringList varoreport::pageList() const
 {
     return d->pages;
+}
+
+// --- display and printing --------------------------------------------------
+
+void varoreport::Refresh()
+{
+    d->applyZoom();
+}
+
+EZoomFactor varoreport::ZoomFactor() const
+{
+    return static_cast<EZoomFactor>(d->display->zoomIndex());
+}
+
+void varoreport::setZoomFactor(EZoomFactor zoom)
+{
+    if (zoom < EZF25 || zoom > EZF200)
+        platform::raiseError(platform::ErrInvalidProperty, QStringLiteral("Invalid property value"));
+    d->display->setZoomIndex(zoom);
+}
+
+namespace {
+void checkButtonIndex(int index)
+{
+    if (index < 0 || index > 8 || index == 4)
+        platform::raiseError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+}
+} // namespace
+
+bool varoreport::ButtonVisible(int ButtonIndex) const
+{
+    checkButtonIndex(ButtonIndex);
+    return !d->display->button(ButtonIndex)->isHidden();
+}
+
+void varoreport::setButtonVisible(int ButtonIndex, bool visible)
+{
+    checkButtonIndex(ButtonIndex);
+    d->display->button(ButtonIndex)->setVisible(visible);
+}
+
+QString varoreport::ButtonTooltipText(int ButtonIndex) const
+{
+    checkButtonIndex(ButtonIndex);
+    return d->display->button(ButtonIndex)->toolTip();
+}
+
+void varoreport::setButtonTooltipText(int ButtonIndex, const QString& text)
+{
+    checkButtonIndex(ButtonIndex);
+    d->display->button(ButtonIndex)->setToolTip(text);
+}
+
+namespace {
+qint16 numberShown(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    return static_cast<qint16>(std::clamp(std::nearbyint(value), -32768.0, 32767.0));
+}
+} // namespace
+
+qint16 varoreport::CurrentPage() const
+{
+    return numberShown(d->cmbPage->currentText());
+}
+
+qint16 varoreport::Pages() const
+{
+    return d->pages.isEmpty() ? 0 : numberShown(d->pages.last());
+}
+
+void varoreport::Private::setReportPrinted(bool printed)
+{
+    if (reportPrinted == printed)
+        return;
+    reportPrinted = printed;
+    emit q->reportPrintedChanged(printed);
+}
+
+void varoreport::Private::printPages(int from, int to)
+{
+    // A print pass lets events run; one started from there would read the
+    // spool twice into one job.
+    if (printing)
+        platform::raiseError(platform::ErrInvalidCall,
+                             QStringLiteral("Invalid procedure call: a print is already running"));
+    printing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{printing};
+    BusyPointer busy(q);
+    varo::PrintRequest request;
+    request.fromPage = from;
+    request.toPage = to;
+    request.portrait = orientation == OPortrait;
+    const QString title = q->window() ? q->window()->windowTitle() : QString();
+    request.documentName = title.isEmpty() ? QStringLiteral("Report") : title;
+    request.lineRead = [this](qint32 line) { emit q->Printing(line); };
+    request.letEventsRun = [] { QCoreApplication::processEvents(); };
+    varo::printSpool(request);
+    setReportPrinted(true);
+}
+
+void varoreport::PrintIt(qint16 StartPage, qint16 FinishPage)
+{
+    d->printPages(StartPage, FinishPage);
+}
+
+QString varoreport::CurrentPrinterName() const
+{
+    return cPrinter().DefaultPrinter();
+}
+
+QString varoreport::CurrentPrinterPort() const
+{
+    return varo::printerPort(cPrinter().DefaultPrinter());
+}
+
+void varoreport::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // a control too small for its row lays out as best it can
+    d->layoutChildren();
+}
+
+void varoreport::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        d->display->shown();
+}
+
+void varoreport::keyPressEvent(QKeyEvent* event)
+{
+    d->display->guarded([&] { d->display->keyPressed(event); });
+    if (!event->isAccepted())
+        QWidget::keyPressEvent(event);
+}
+
+bool varoreport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->prv && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        d->display->guarded([&] { d->display->mousePressed(mouse); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -128,22 +128,23 @@ TEST_F(ReportFixture, FailedWriteIsReportedAndLeavesWholeRecords)
     report->PrintText(1, 1, QStringLiteral("eins"));
     const QByteArray first = spoolBytes();
     ASSERT_FALSE(first.isEmpty());
+    const QByteArray rule = "#fill\r\n1\r\n#color\r\n0\r\n#line\r\n567\r\n2835\r\n11340\r\n2852,01\r\n\r\nB\r\n";
     {
         FileSizeLimit limit(first.size() + 100);
-        report->PrintText(1, 2, QStringLiteral("zwei"));
-        report->PrintText(1, 3, QStringLiteral("drei"));
-        // The write fails with no caller to tell; the next call reports it.
+        // Each call writes before it returns: the rule fits and stays.
+        EXPECT_EQ(errorOf([&] { report->PrintLine(5); }), 0);
+        // The text does not fit: that call fails, and nothing of it is left.
+        EXPECT_EQ(errorOf([&] { report->PrintText(1, 2, QStringLiteral("zwei")); }), 61);
         QCoreApplication::processEvents();
-        EXPECT_EQ(errorOf([&] { report->PrintText(1, 4, QStringLiteral("vier")); }), 61);
-        // A footer writes before it counts the pages, and reports a failure at once.
-        report->PrintHeader();
+        EXPECT_EQ(errorOf([&] { report->PrintLine(6); }), 61);
+        EXPECT_EQ(errorOf([&] { report->PrintHeader(); }), 61);
         EXPECT_EQ(errorOf([&] { report->PrintFooter(); }), 61);
     }
-    // Cut back to the last whole record each time.
-    EXPECT_EQ(spoolBytes(), first);
+    // The record whose call returned normally is never cut away later.
+    EXPECT_EQ(spoolBytes(), first + rule);
     report->PrintText(1, 5, QStringLiteral("danach"));
     const QByteArray after = spoolBytes();
-    EXPECT_TRUE(after.startsWith(first));
+    EXPECT_TRUE(after.startsWith(first + rule));
     EXPECT_TRUE(after.endsWith("#txt_l\r\ndanach\r\n"));
 }
 

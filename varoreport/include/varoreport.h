@@ -19,36 +19,115 @@
 #  define VAROREPORT_EXPORT Q_DECL_IMPORT
 #endif
 
+// The control's enumerations, registered with Qt's meta-object system so
+// designers and scripting bridges see their names. They are also declared at
+// global scope (below), as hosts write them: AlignReportLeft, EZF100 ...
+namespace VaroReport {
+Q_NAMESPACE_EXPORT(VAROREPORT_EXPORT)
+
 // Horizontal alignment of PrintText.
 enum EAlign : int {
     AlignReportLeft = 0,
     AlignReportRight = 1,
     AlignReportCenter = 2,
 };
+Q_ENUM_NS(EAlign)
 
 // Line pitch of PrintTextJustify: JustifySingle 0.4 cm, JustifyDouble 0.3 cm.
 enum EJustify : int {
     JustifySingle = 0,
     JustifyDouble = 1,
 };
+Q_ENUM_NS(EJustify)
 
-// Paper orientation; the control keeps any value a host sets.
+// Paper orientation; the control keeps any value a host sets, the preview
+// draws only for these two.
 enum EOrientation : int {
     OPortrait = 1,
     OLandscape = 2,
 };
+Q_ENUM_NS(EOrientation)
+
+// The tool-row buttons; the value is the button's index (there is no 4).
+enum EButtonsView : int {
+    BTVRefresh = 0,
+    BTVZoomMore = 1,
+    BTVZoomMinus = 2,
+    BTVPrint = 3,
+    BTVFirst = 5,
+    BTVPrevious = 6,
+    BTVNext = 7,
+    BTVLast = 8,
+};
+Q_ENUM_NS(EButtonsView)
+
+// Zoom steps, the entries of the zoom list: 25 % ... 200 %.
+enum EZoomFactor : int {
+    EZF25 = 0,
+    EZF50 = 1,
+    EZF75 = 2,
+    EZF100 = 3,
+    EZF125 = 4,
+    EZF150 = 5,
+    EZF175 = 6,
+    EZF200 = 7,
+};
+Q_ENUM_NS(EZoomFactor)
+
+// Border of the control's window.
+enum EBorderStyle : int {
+    BSNone = 0,
+    BSFixedSingle = 1,
+};
+Q_ENUM_NS(EBorderStyle)
+
+} // namespace VaroReport
+
+using VaroReport::EAlign;
+using VaroReport::AlignReportLeft;
+using VaroReport::AlignReportRight;
+using VaroReport::AlignReportCenter;
+using VaroReport::EJustify;
+using VaroReport::JustifySingle;
+using VaroReport::JustifyDouble;
+using VaroReport::EOrientation;
+using VaroReport::OPortrait;
+using VaroReport::OLandscape;
+using VaroReport::EButtonsView;
+using VaroReport::BTVRefresh;
+using VaroReport::BTVZoomMore;
+using VaroReport::BTVZoomMinus;
+using VaroReport::BTVPrint;
+using VaroReport::BTVFirst;
+using VaroReport::BTVPrevious;
+using VaroReport::BTVNext;
+using VaroReport::BTVLast;
+using VaroReport::EZoomFactor;
+using VaroReport::EZF25;
+using VaroReport::EZF50;
+using VaroReport::EZF75;
+using VaroReport::EZF100;
+using VaroReport::EZF125;
+using VaroReport::EZF150;
+using VaroReport::EZF175;
+using VaroReport::EZF200;
+using VaroReport::EBorderStyle;
+using VaroReport::BSNone;
+using VaroReport::BSFixedSingle;
 
 // The report-preview control. A host composes a report page by page:
 // Clear(); then per page PrintHeader(), any other Print... calls, PrintFooter().
 // Positions and sizes are centimetres from the top-left corner of the paper.
+// The control shows the pages at once (page 1 after every footer), pages and
+// zooms through its tool row, keys and mouse, and prints through PrintIt or
+// its Print button.
 //
 // Failures (file errors, error 9 for too many words, 481 for an empty
 // picture, 6 for a value that overflows) are thrown as exceptions derived
 // from std::exception; ErrorNumber() gives the platform's error number.
-// The spool is written in whole records as soon as the event loop runs, at
-// every PrintFooter and before anything reads it; a write that fails in the
-// event loop is thrown by the next building call. A failed write drops the
-// records not yet written, whole, so the spool never holds half a record.
+// Each building call writes its records to the spool before it returns; a
+// write that fails is thrown by that call, which then leaves none of its
+// records behind, so the spool never holds half a record.
 //
 // Booleans: the C++ methods take bool. The overloads taking a QVariant are
 // the path for hosts that call through Qt's meta-object system with loosely
@@ -62,16 +141,19 @@ class VAROREPORT_EXPORT varoreport : public QWidget {
     Q_PROPERTY(qint16 MarginBottom READ MarginBottom WRITE setMarginBottom)
     Q_PROPERTY(qint16 MarginLeft READ MarginLeft WRITE setMarginLeft)
     Q_PROPERTY(qint16 MarginRight READ MarginRight WRITE setMarginRight)
-    Q_PROPERTY(int Orientation READ orientationValue WRITE setOrientationValue)
+    Q_PROPERTY(VaroReport::EOrientation Orientation READ Orientation WRITE setOrientation)
     Q_PROPERTY(QFont FontHeader READ FontHeader WRITE setFontHeader)
     Q_PROPERTY(QFont FontDetail READ FontDetail WRITE setFontDetail)
     Q_PROPERTY(QFont FontFooter READ FontFooter WRITE setFontFooter)
     Q_PROPERTY(qint32 ForeColorHeader READ ForeColorHeader WRITE setForeColorHeader)
     Q_PROPERTY(qint32 ForeColorDetail READ ForeColorDetail WRITE setForeColorDetail)
     Q_PROPERTY(qint32 ForeColorFooter READ ForeColorFooter WRITE setForeColorFooter)
-    Q_PROPERTY(bool ReportPrinted READ ReportPrinted)
+    Q_PROPERTY(bool ReportPrinted READ ReportPrinted NOTIFY reportPrintedChanged STORED false)
     Q_PROPERTY(qint32 AreaWidth READ AreaWidth)
     Q_PROPERTY(qint32 AreaHeight READ AreaHeight)
+    Q_PROPERTY(VaroReport::EZoomFactor ZoomFactor READ ZoomFactor WRITE setZoomFactor NOTIFY zoomFactorChanged)
+    Q_PROPERTY(qint16 CurrentPage READ CurrentPage NOTIFY currentPageChanged STORED false)
+    Q_PROPERTY(qint16 Pages READ Pages NOTIFY pagesChanged STORED false)
 
 public:
     explicit varoreport(QWidget* parent = nullptr);
@@ -167,13 +249,73 @@ public:
     // The page list as the page selector shows it ("1", "2", ...).
     QStringList pageList() const;
 
+    // --- display -----------------------------------------------------------
+    // Sizes the page for the zoom step and draws the selected page.
+    Q_INVOKABLE void Refresh();
+    // The zoom step; setting one outside EZF25 to EZF200 fails with 380.
+    EZoomFactor ZoomFactor() const;
+    void setZoomFactor(EZoomFactor zoom);
+    // Visibility and tool tip of a tool-row button (an EButtonsView value);
+    // index 4 or one outside 0 to 8 fails with 340.
+    Q_INVOKABLE bool ButtonVisible(int ButtonIndex) const;
+    Q_INVOKABLE void setButtonVisible(int ButtonIndex, bool visible);
+    Q_INVOKABLE QString ButtonTooltipText(int ButtonIndex) const;
+    Q_INVOKABLE void setButtonTooltipText(int ButtonIndex, const QString& text);
+    // The page shown (0 when none) and the number of the last page of the list.
+    qint16 CurrentPage() const;
+    qint16 Pages() const;
+
+    // --- printing ----------------------------------------------------------
+    // Prints pages StartPage to FinishPage of the spool on the current printer:
+    // the system's default printer, or the one last chosen in the Print dialog.
+    // Fails with 53 without a spool, 91 when no printer is installed.
+    Q_INVOKABLE void PrintIt(qint16 StartPage = 1, qint16 FinishPage = 1000);
+    // Name and port (device URI) of the current printer; 91 when there is none.
+    Q_INVOKABLE QString CurrentPrinterName() const;
+    Q_INVOKABLE QString CurrentPrinterPort() const;
+
     // The platform error number of an exception the control threw, 0 for any other.
     static int ErrorNumber(const std::exception& error) noexcept;
 
-private:
-    int orientationValue() const { return Orientation(); }
-    void setOrientationValue(int value) { setOrientation(static_cast<EOrientation>(value)); }
+signals:
+    // Page moves by the tool-row buttons, raised only when the page changed.
+    void FirstPage();
+    void PreviousPage();
+    void NextPage();
+    void LastPage();
+    // A zoom button changed the zoom step.
+    void ZoomChanged();
+    // Declared for hosts that connect to it; never raised.
+    void Redraw(bool FinishOfRedraw);
+    // Raised from the event loop's first turn after construction, so a host
+    // that connects right after creating the control receives it.
+    void LoadPreview();
+    // Raised when the control ends, after its temporary files are deleted.
+    void UnloadPreview();
+    // Every spool line a print pass reads, numbered as in the file from 1.
+    void Printing(qint32 CurrentLine);
+    // The user drags the thumb of a scroll bar.
+    void Scroll();
+    // Esc while the control has the focus.
+    void EscapePressed();
+    // A failure inside the control's own event handling (buttons, keys,
+    // mouse, lists, scroll bars, Print button): the control drew what it
+    // could and reports it here instead of throwing into the event loop.
+    void ErrorOccurred(int Number, const QString& Description);
 
+    // Property change notifications.
+    void zoomFactorChanged(VaroReport::EZoomFactor zoom);
+    void currentPageChanged(qint16 page);
+    void pagesChanged(qint16 pages);
+    void reportPrintedChanged(bool printed);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     class Q_DECL_HIDDEN Private;
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,406 @@
+#include "recordingdevice.h"
+#include "varoreporttestsupport.h"
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+QByteArray crlf(const QList<QByteArray>& lines)
+{
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+class DisplayTest : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        report->resize(640, 480);
+    }
+    QWidget* child(const char* name) const { return report->findChild<QWidget*>(QString::fromLatin1(name)); }
+    QWidget* prv() const { return child("Prv"); }
+    QToolButton* cmd(int i) const
+    {
+        return report->findChild<QToolButton*>(QStringLiteral("Cmd(%1)").arg(i));
+    }
+    QComboBox* cmbPage() const { return report->findChild<QComboBox*>(QStringLiteral("CmbPage")); }
+    QScrollBar* bar(const char* name) const { return report->findChild<QScrollBar*>(QString::fromLatin1(name)); }
+    double toolRowTwips() const { return cmd(0)->height() * 15.0; }
+
+    // A report of n pages built by the control, each with "Seite i".
+    void buildPages(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            report->PrintHeader(QStringLiteral("Kopf"), QStringLiteral("Seite %1").arg(i));
+            report->PrintText(2, 5, QStringLiteral("Inhalt %1").arg(i));
+            report->PrintFooter();
+        }
+    }
+    // Replaces the spool by hand-written lines; the page list stays.
+    void plant(const QByteArray& bytes)
+    {
+        QFile file(spoolPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    Recording record()
+    {
+        RecordingDevice device(prv()->size());
+        prv()->render(&device);
+        return device.engine().recording;
+    }
+};
+
+// The texts of a recording, without the background.
+QStringList texts(const Recording& e)
+{
+    QStringList out;
+    for (const RecordedText& t : e.texts)
+        out << t.text;
+    return out;
+}
+
+// Page 1: text at German "850,5", upper-case commands, "#txt_r", every box
+// kind, a rule, a picture and a missing one; page 2 lacks its "#endpage".
+QByteArray handWritten(const QString& picture, const QString& missing)
+{
+    return crlf({"#startpage", "#fontname", " Arial ", "#FONTSIZE", "10", "#fontbold", "1", "#fontcolor",
+                 "255", "#y", "850,5", "#x", "1134", "#txt_l", "Links", "#y", "850,5", "#x", "5670",
+                 "#TXT_R", "Rechts",
+                 "#fill", "1", "#color", "0", "#line", "567", "1701", "2268", "2268", "", "B",
+                 "#line", "2835", "1701", "3402", "2268", "65280", "BF",
+                 "#Fill", "6", "#color", "16711680", "#line", "3969", "1701", "4536", "2268", "", "B",
+                 "#line", "567", "2835", "5670", "2835", "", "",
+                 "#img", picture.toLocal8Bit(), "567", "3402", "567", "283,5",
+                 "#img", missing.toLocal8Bit(), "1701", "3402", "567", "567",
+                 "#endpage",
+                 "#startpage", "#y", "567", "#x", "567", "#txt_l", "Zweite"});
+}
+
+TEST_F(DisplayTest, HandWrittenSpoolAt100And50Percent)
+{
+    buildPages(2);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString picturePath = folder() + QStringLiteral("bild.bmp");
+    ASSERT_TRUE(picture.save(picturePath, "BMP"));
+    plant(handWritten(picturePath, folder() + QStringLiteral("fehlt.bmp")));
+
+    struct Case {
+        EZoomFactor zoom;
+        double factor;   // page twips to surface twips, horizontally
+        double toolRow;  // how much shorter the surface is than the paper
+    };
+    for (const Case c : {Case{EZF100, 1.0, toolRowTwips()}, Case{EZF50, 0.5, 0.0}}) {
+        SCOPED_TRACE(c.factor);
+        report->ZoomFactor() == c.zoom ? report->Refresh() : report->setZoomFactor(c.zoom);
+        EXPECT_DOUBLE_EQ(prv()->property("widthTwips").toDouble(), 11907 * c.factor);
+        EXPECT_DOUBLE_EQ(prv()->property("heightTwips").toDouble(), 16443 * c.factor - c.toolRow);
+        const double fz = (16443 * c.factor - c.toolRow) / 16443;
+        EXPECT_DOUBLE_EQ(prv()->property("fontZoom").toDouble(), fz);
+        auto px = [&](double twips) { return twips * c.factor / 15; };
+        auto py = [&](double twips) { return twips * fz / 15; };
+
+        const Recording e = record();
+        ASSERT_EQ(texts(e), (QStringList{QStringLiteral("Links"), QStringLiteral("Rechts")}));
+        const RecordedText& left = e.texts[0];
+        EXPECT_EQ(left.font.family(), QStringLiteral("Arial"));
+        EXPECT_TRUE(left.font.bold());
+        EXPECT_NEAR(left.font.pointSizeF(), 10 * fz, 1e-6);
+        if (c.factor == 0.5) {
+            EXPECT_DOUBLE_EQ(left.font.pointSizeF(), 5.0);
+        }
+        EXPECT_EQ(left.color, QColor(255, 0, 0));
+        EXPECT_NEAR(left.baseline.x(), px(1134), 0.01);
+        const double ascent = QFontMetricsF(left.font).ascent();
+        EXPECT_NEAR(left.baseline.y(), py(850.5) + ascent, 0.01);
+        // "#txt_r" ends at its x
+        const RecordedText& right = e.texts[1];
+        EXPECT_NEAR(right.baseline.x() + QFontMetricsF(right.font).horizontalAdvance(right.text), px(5670), 0.05);
+
+        auto findRect = [&](auto pred) -> const RecordedRect* {
+            for (const RecordedRect& r : e.rects)
+                if (pred(r))
+                    return &r;
+            return nullptr;
+        };
+        auto near = [&](const QRectF& r, double x1, double y1, double x2, double y2) {
+            return std::abs(r.left() - px(x1)) < 0.01 && std::abs(r.top() - py(y1)) < 0.01
+                   && std::abs(r.right() - px(x2)) < 0.01 && std::abs(r.bottom() - py(y2)) < 0.01;
+        };
+        // outline in the text colour, no fill
+        EXPECT_TRUE(findRect([&](const RecordedRect& r) {
+            return r.outlined && r.brush.style() == Qt::NoBrush && r.pen == QColor(255, 0, 0)
+                   && near(r.rect, 567, 1701, 2268, 2268);
+        }));
+        // solid in the given colour, whatever the kind says
+        EXPECT_TRUE(findRect([&](const RecordedRect& r) {
+            return r.brush.style() == Qt::SolidPattern && r.brush.color() == QColor(0, 255, 0)
+                   && near(r.rect, 2835, 1701, 3402, 2268);
+        }));
+        // cross pattern in the fill colour (blue: red is the low byte)
+        EXPECT_TRUE(findRect([&](const RecordedRect& r) {
+            return r.brush.style() == Qt::CrossPattern && r.brush.color() == QColor(0, 0, 255)
+                   && near(r.rect, 3969, 1701, 4536, 2268);
+        }));
+        ASSERT_EQ(e.lines.size(), 1u);
+        EXPECT_NEAR(e.lines[0].line.x1(), px(567), 0.01);
+        EXPECT_NEAR(e.lines[0].line.x2(), px(5670), 0.01);
+        EXPECT_NEAR(e.lines[0].line.y1(), py(2835), 0.01);
+        EXPECT_EQ(e.lines[0].color, QColor(255, 0, 0));
+        // the picture stretched into (x, y, width, height); the missing one paints nothing
+        ASSERT_EQ(e.images.size(), 1u);
+        EXPECT_NEAR(e.images[0].target.left(), px(567), 0.01);
+        EXPECT_NEAR(e.images[0].target.top(), py(3402), 0.01);
+        EXPECT_NEAR(e.images[0].target.width(), px(567), 0.01);
+        EXPECT_NEAR(e.images[0].target.height(), py(284), 0.01);
+    }
+
+    // Page 2 has no "#endpage": drawn to the end of the file.
+    cmbPage()->setCurrentIndex(1);
+    EXPECT_EQ(texts(record()), QStringList{QStringLiteral("Zweite")});
+}
+
+TEST_F(DisplayTest, AMissingPictureNeverShowsThePreviousOne)
+{
+    buildPages(2);
+    QImage tick(4, 4, QImage::Format_RGB32);
+    tick.fill(Qt::black);
+    const QString path = folder() + QStringLiteral("haken.bmp");
+    ASSERT_TRUE(tick.save(path, "BMP"));
+    plant(crlf({"#startpage", "#img", path.toLocal8Bit(), "0", "0", "100", "100", "#endpage", "#startpage",
+                "#img", (folder() + QStringLiteral("weg.bmp")).toLocal8Bit(), "0", "0", "100", "100",
+                "#endpage"}));
+    report->Refresh();
+    EXPECT_EQ(record().images.size(), 1u);
+    cmbPage()->setCurrentIndex(1);
+    EXPECT_TRUE(record().images.empty());
+}
+
+TEST_F(DisplayTest, ScrollBarsFollowThePageAndClampAt32766)
+{
+    buildPages(1);
+    report->Refresh();
+    QScrollBar* h = bar("hBar");
+    QScrollBar* v = bar("vBar");
+    const double prvWidth = 11907;
+    const double prvHeight = 16443 - toolRowTwips();
+    const int hWidth = h->width() * 15;
+    const int vHeight = v->height() * 15;
+    ASSERT_LT(hWidth, prvWidth);
+    EXPECT_EQ(h->maximum(), std::lround(prvWidth - hWidth));
+    EXPECT_EQ(h->pageStep(), std::lround(std::lround(prvWidth - hWidth) * hWidth / prvWidth));
+    EXPECT_EQ(v->maximum(), std::lround(prvHeight - vHeight));
+    EXPECT_EQ(h->singleStep(), 20);
+
+    // Scrolling moves the surface under the visible area.
+    v->setValue(1500);
+    EXPECT_EQ(prv()->y(), cmd(0)->height() - 100);
+
+    report->setPaperWidth(300); // 170100 twips
+    report->Refresh();
+    EXPECT_EQ(h->maximum(), 32766);
+    report->setZoomFactor(EZF200);
+    EXPECT_EQ(h->maximum(), 32766);
+    EXPECT_EQ(v->maximum(), std::lround(16443 * 2 - toolRowTwips() - vHeight));
+}
+
+TEST_F(DisplayTest, PageButtonsRaiseTheirEventOnlyOnAChange)
+{
+    buildPages(3);
+    QSignalSpy first(report.get(), &varoreport::FirstPage);
+    QSignalSpy previous(report.get(), &varoreport::PreviousPage);
+    QSignalSpy next(report.get(), &varoreport::NextPage);
+    QSignalSpy last(report.get(), &varoreport::LastPage);
+    EXPECT_EQ(report->Pages(), 3);
+    EXPECT_EQ(report->CurrentPage(), 1);
+
+    QTest::mouseClick(cmd(BTVFirst), Qt::LeftButton);
+    QTest::mouseClick(cmd(BTVPrevious), Qt::LeftButton);
+    EXPECT_EQ(first.count() + previous.count(), 0);
+    QTest::mouseClick(cmd(BTVNext), Qt::LeftButton);
+    EXPECT_EQ(report->CurrentPage(), 2);
+    QTest::mouseClick(cmd(BTVLast), Qt::LeftButton);
+    EXPECT_EQ(report->CurrentPage(), 3);
+    QTest::mouseClick(cmd(BTVNext), Qt::LeftButton); // on the last page: nothing
+    QTest::mouseClick(cmd(BTVLast), Qt::LeftButton);
+    EXPECT_EQ(next.count(), 1);
+    EXPECT_EQ(last.count(), 1);
+    EXPECT_EQ(texts(record()).contains(QStringLiteral("Inhalt 3")), true);
+    QTest::mouseClick(cmd(BTVPrevious), Qt::LeftButton);
+    QTest::mouseClick(cmd(BTVFirst), Qt::LeftButton);
+    EXPECT_EQ(previous.count(), 1);
+    EXPECT_EQ(first.count(), 1);
+    EXPECT_EQ(report->CurrentPage(), 1);
+
+    // Keys page too, without events; Page Down on the last page does nothing.
+    QTest::keyClick(report.get(), Qt::Key_PageDown);
+    QTest::keyClick(report.get(), Qt::Key_PageDown);
+    QTest::keyClick(report.get(), Qt::Key_PageDown);
+    EXPECT_EQ(report->CurrentPage(), 3);
+    QTest::keyClick(report.get(), Qt::Key_PageUp);
+    EXPECT_EQ(report->CurrentPage(), 2);
+    EXPECT_EQ(next.count(), 1);
+    EXPECT_EQ(previous.count(), 1);
+}
+
+TEST_F(DisplayTest, ZoomChangedOnlyFromTheZoomButtonsAndOnlyOnAChange)
+{
+    buildPages(1);
+    QSignalSpy zoomed(report.get(), &varoreport::ZoomChanged);
+    QTest::mouseClick(cmd(BTVZoomMore), Qt::LeftButton);
+    EXPECT_EQ(report->ZoomFactor(), EZF125);
+    EXPECT_EQ(zoomed.count(), 1);
+    QTest::mouseClick(cmd(BTVZoomMinus), Qt::LeftButton);
+    EXPECT_EQ(zoomed.count(), 2);
+    report->setZoomFactor(EZF200);
+    QTest::mouseClick(cmd(BTVZoomMore), Qt::LeftButton); // already at 200 %
+    EXPECT_EQ(zoomed.count(), 2);
+    QTest::keyClick(report.get(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(report->ZoomFactor(), EZF175);
+    report->findChild<QComboBox*>(QStringLiteral("CmbZoom"))->setCurrentIndex(EZF25);
+    report->setZoomFactor(EZF50);
+    EXPECT_EQ(zoomed.count(), 2);
+    EXPECT_EQ(report->property("ZoomFactor").value<EZoomFactor>(), EZF50);
+}
+
+TEST_F(DisplayTest, MagnifierStepsAndJumpsBackTo100)
+{
+    buildPages(1);
+    QSignalSpy zoomed(report.get(), &varoreport::ZoomChanged);
+    const struct {
+        EZoomFactor from;
+        Qt::MouseButton button;
+        EZoomFactor to;
+    } cases[] = {
+        {EZF200, Qt::LeftButton, EZF100}, {EZF25, Qt::RightButton, EZF100}, {EZF100, Qt::LeftButton, EZF125},
+        {EZF100, Qt::RightButton, EZF75}, {EZF175, Qt::MiddleButton, EZF200}, {EZF50, Qt::RightButton, EZF25},
+    };
+    for (const auto& c : cases) {
+        report->setZoomFactor(c.from);
+        QTest::mouseClick(prv(), c.button, {}, QPoint(5, 5));
+        EXPECT_EQ(report->ZoomFactor(), c.to) << int(c.from) << " " << int(c.button);
+    }
+    EXPECT_EQ(zoomed.count(), 0);
+}
+
+TEST_F(DisplayTest, KeysScrollAndEscapeIsRaised)
+{
+    buildPages(1);
+    report->Refresh();
+    QSignalSpy escape(report.get(), &varoreport::EscapePressed);
+    QScrollBar* v = bar("vBar");
+    QScrollBar* h = bar("hBar");
+    QTest::keyClick(report.get(), Qt::Key_Down);
+    EXPECT_EQ(v->value(), v->pageStep());
+    QTest::keyClick(report.get(), Qt::Key_End);
+    EXPECT_EQ(v->value(), v->maximum());
+    QTest::keyClick(report.get(), Qt::Key_Down);
+    EXPECT_EQ(v->value(), v->maximum());
+    QTest::keyClick(report.get(), Qt::Key_Home);
+    EXPECT_EQ(v->value(), 0);
+    QTest::keyClick(report.get(), Qt::Key_Up);
+    EXPECT_EQ(v->value(), 0);
+    QTest::keyClick(report.get(), Qt::Key_Right);
+    EXPECT_EQ(h->value(), std::min(h->pageStep(), h->maximum()));
+    QTest::keyClick(report.get(), Qt::Key_Escape);
+    EXPECT_EQ(escape.count(), 1);
+}
+
+TEST_F(DisplayTest, BadIndexesAndZoomStepsFail)
+{
+    for (int index : {4, -1, 9, 100})
+        EXPECT_EQ(errorOf([&] { report->ButtonVisible(index); }), 340) << index;
+    EXPECT_EQ(errorOf([&] { report->setButtonTooltipText(4, QStringLiteral("x")); }), 340);
+    EXPECT_EQ(errorOf([&] { report->setZoomFactor(static_cast<EZoomFactor>(8)); }), 380);
+    EXPECT_EQ(errorOf([&] { report->setZoomFactor(static_cast<EZoomFactor>(-1)); }), 380);
+    EXPECT_EQ(report->ZoomFactor(), EZF100);
+
+    EXPECT_EQ(report->ButtonTooltipText(BTVPrint), QStringLiteral("Print"));
+    EXPECT_EQ(report->ButtonTooltipText(BTVLast), QStringLiteral("Last page"));
+    report->setButtonTooltipText(BTVPrint, QStringLiteral("Drucken"));
+    EXPECT_EQ(cmd(3)->toolTip(), QStringLiteral("Drucken"));
+    EXPECT_TRUE(report->ButtonVisible(BTVPrint));
+    report->setButtonVisible(BTVPrint, false);
+    EXPECT_FALSE(report->ButtonVisible(BTVPrint));
+}
+
+TEST_F(DisplayTest, TypeMismatchInTheSpoolIsReportedNotThrownIntoTheEventLoop)
+{
+    buildPages(2);
+    plant(crlf({"#startpage", "#y", "0", "#x", "0", "#txt_l", "davor", "#fontcolor", "rot", "#txt_l",
+                "danach", "#endpage", "#startpage", "#fontcolor", "12x", "#endpage"}));
+    QSignalSpy errors(report.get(), &varoreport::ErrorOccurred);
+    // Called by the host: raised to the host.
+    EXPECT_EQ(errorOf([&] { report->Refresh(); }), 13);
+    // What came before the failure is drawn.
+    EXPECT_EQ(texts(record()), QStringList{QStringLiteral("davor")});
+    // From the control's own events: reported.
+    bar("vBar")->setValue(100);
+    QTest::keyClick(report.get(), Qt::Key_PageDown);
+    QTest::mouseClick(cmd(BTVFirst), Qt::LeftButton);
+    QTest::mouseClick(prv(), Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_GE(errors.count(), 4);
+    for (const auto& e : errors)
+        EXPECT_EQ(e.at(0).toInt(), 13);
+}
+
+TEST_F(DisplayTest, LoadPreviewReachesAHostThatConnectsRightAfterConstruction)
+{
+    varoreport other;
+    QSignalSpy loaded(&other, &varoreport::LoadPreview);
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count() == 1; }, 5000));
+}
+
+TEST_F(DisplayTest, ChildControlsByName)
+{
+    for (const char* name : {"TopBar", "Cmd(0)", "Cmd(1)", "Cmd(2)", "Cmd(3)", "Cmd(5)", "Cmd(6)", "Cmd(7)",
+                             "Cmd(8)", "CmbPage", "CmbZoom", "Prv", "hBar", "vBar", "CmdFront"})
+        EXPECT_NE(child(name), nullptr) << name;
+    EXPECT_EQ(child("Cmd(4)"), nullptr);
+    auto* zoom = report->findChild<QComboBox*>(QStringLiteral("CmbZoom"));
+    QStringList entries;
+    for (int i = 0; i < zoom->count(); ++i)
+        entries << zoom->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"25", "50", "75", "100", "125", "150", "175", "200"}));
+    // one row: first, previous, page list, next, last; zoom; refresh, print
+    EXPECT_EQ(cmd(5)->height(), cmbPage()->height());
+    EXPECT_LT(cmd(6)->x(), cmbPage()->x());
+    EXPECT_LT(cmbPage()->x(), cmd(7)->x());
+    EXPECT_LT(cmd(8)->x(), cmd(1)->x());
+    EXPECT_LT(cmd(2)->x(), cmd(0)->x());
+    EXPECT_LT(cmd(0)->x(), cmd(3)->x());
+    EXPECT_EQ(child("vBar")->geometry().right(), report->width() - 1);
+    EXPECT_EQ(child("hBar")->geometry().bottom(), report->height() - 1);
+}
+
+TEST_F(DisplayTest, ClearBlanksAndOrientation3KeepsThePicture)
+{
+    buildPages(1);
+    report->Refresh();
+    EXPECT_FALSE(texts(record()).isEmpty());
+    report->setOrientation(static_cast<EOrientation>(3));
+    report->setZoomFactor(EZF50);
+    EXPECT_DOUBLE_EQ(prv()->property("widthTwips").toDouble(), 11907); // unchanged
+    EXPECT_FALSE(texts(record()).isEmpty());
+    report->setOrientation(OLandscape);
+    report->Clear();
+    EXPECT_TRUE(texts(record()).isEmpty());
+    EXPECT_EQ(bar("vBar")->value(), 0);
+    report->setPaperWidth(-5);
+    report->Refresh(); // draws nothing, fails nothing
+}
+
+} // namespace

@@ -1,0 +1,509 @@
+#include "display.h"
+
+#include "cprinterdialog.h"
+#include "previewsurface.h"
+#include "printing.h"
+#include "replay.h"
+#include "runtimeerror.h"
+#include "spool.h"
+#include "toolicons.h"
+#include "units.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace varo {
+
+namespace {
+
+constexpr int ZoomSteps = 8;
+constexpr size_t CachedPages = 8;
+constexpr int ScrollLimit = 32767;
+
+const char* const DefaultTips[9] = {"Refresh", "More zoom", "Minus zoom", "Print", nullptr,
+                                    "First page", "Previous page", "Next page", "Last page"};
+
+int zoomPercent(int index)
+{
+    return 25 * (index + 1);
+}
+
+// A number shown by a list entry, rounded to a 16-bit integer (0 when none).
+int shownNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    return static_cast<int>(std::clamp(std::nearbyint(value), -32768.0, 32767.0));
+}
+
+int twips(int pixels)
+{
+    return static_cast<int>(platform::units::pixelsToTwips(pixels));
+}
+
+} // namespace
+
+PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& paperHeight,
+                               EOrientation& orientation)
+    : QObject(control), m_control(control), m_paperWidth(paperWidth), m_paperHeight(paperHeight),
+      m_orientation(orientation)
+{
+    m_topBar = new QFrame(control);
+    m_topBar->setObjectName(QStringLiteral("TopBar"));
+    m_topBar->setAutoFillBackground(true);
+    m_topBar->setFrameShape(QFrame::StyledPanel);
+
+    for (int i = 0; i < 9; ++i) {
+        if (i == 4)
+            continue;
+        auto* button = new QToolButton(control);
+        button->setObjectName(QStringLiteral("Cmd(%1)").arg(i));
+        button->setIcon(toolIcon(i));
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(QString::fromLatin1(DefaultTips[i]));
+        button->setAccessibleName(QString::fromLatin1(DefaultTips[i]));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, i] { guarded([this, i] { buttonClicked(i); }); });
+        m_cmd[i] = button;
+    }
+
+    m_cmbPage = new QComboBox(control);
+    m_cmbPage->setObjectName(QStringLiteral("CmbPage"));
+    m_cmbPage->setAccessibleName(QStringLiteral("Page"));
+    m_cmbPage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_cmbPage->setMinimumContentsLength(4);
+    connect(m_cmbPage, &QComboBox::currentIndexChanged, this, [this] {
+        emit m_control->currentPageChanged(m_control->CurrentPage());
+        guarded([this] { applyZoom(); });
+    });
+
+    m_cmbZoom = new QComboBox(control);
+    m_cmbZoom->setObjectName(QStringLiteral("CmbZoom"));
+    m_cmbZoom->setAccessibleName(QStringLiteral("Zoom"));
+    for (int i = 0; i < ZoomSteps; ++i)
+        m_cmbZoom->addItem(QString::number(zoomPercent(i)));
+    m_cmbZoom->setCurrentIndex(EZF100);
+    connect(m_cmbZoom, &QComboBox::currentIndexChanged, this, [this](int index) {
+        emit m_control->zoomFactorChanged(static_cast<EZoomFactor>(index));
+        guarded([this] { applyZoom(); });
+    });
+
+    m_prv = new PreviewSurface(control);
+    m_prv->setCursor(zoomInCursor());
+
+    m_hBar = new QScrollBar(Qt::Horizontal, control);
+    m_hBar->setObjectName(QStringLiteral("hBar"));
+    m_vBar = new QScrollBar(Qt::Vertical, control);
+    m_vBar->setObjectName(QStringLiteral("vBar"));
+    for (QScrollBar* bar : {m_hBar, m_vBar}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setRange(0, 0);
+        bar->setSingleStep(20);
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this] { guarded([this] { drawPage(m_hBar->value(), m_vBar->value()); }); });
+        connect(bar, &QScrollBar::sliderMoved, m_control, &varoreport::Scroll);
+    }
+    m_cmdFront = new QPushButton(control);
+    m_cmdFront->setObjectName(QStringLiteral("CmdFront"));
+    m_cmdFront->setFocusPolicy(Qt::NoFocus);
+    m_cmdFront->setAccessibleName(QStringLiteral("Corner"));
+
+    // The tool row stays above the page surface.
+    m_prv->lower();
+}
+
+PreviewDisplay::~PreviewDisplay() = default;
+
+QToolButton* PreviewDisplay::button(int index) const
+{
+    return index >= 0 && index < 9 ? m_cmd[index] : nullptr;
+}
+
+void PreviewDisplay::guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const platform::RuntimeError& error) {
+        emit m_control->ErrorOccurred(error.number(), error.description());
+    } catch (const std::bad_alloc&) {
+        emit m_control->ErrorOccurred(platform::ErrOutOfMemory, QStringLiteral("Out of memory"));
+    } catch (const std::exception& error) {
+        emit m_control->ErrorOccurred(platform::ErrInvalidCall, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        emit m_control->ErrorOccurred(platform::ErrInvalidCall, QStringLiteral("Unknown failure"));
+    }
+}
+
+int PreviewDisplay::toolRowHeight() const
+{
+    return m_cmd[0]->height();
+}
+
+void PreviewDisplay::layoutChildren()
+{
+    const int h = std::max(m_cmbPage->sizeHint().height(), 16);
+    int x = 0;
+    auto place = [&](QWidget* w, int width) {
+        w->setGeometry(x, 0, width, h);
+        x += width;
+    };
+    place(m_cmd[5], h);
+    place(m_cmd[6], h);
+    place(m_cmbPage, std::max(m_cmbPage->sizeHint().width(), 3 * h));
+    place(m_cmd[7], h);
+    place(m_cmd[8], h);
+    x += h;
+    place(m_cmd[1], h);
+    place(m_cmbZoom, std::max(m_cmbZoom->sizeHint().width(), 3 * h));
+    place(m_cmd[2], h);
+    x += h;
+    place(m_cmd[0], h);
+    place(m_cmd[3], h);
+    const int width = m_control->width();
+    const int height = m_control->height();
+    m_topBar->setGeometry(0, 0, width, h);
+    const int vw = m_vBar->sizeHint().width();
+    const int hh = m_hBar->sizeHint().height();
+    m_vBar->setGeometry(width - vw, h, vw, std::max(0, height - h - hh));
+    m_hBar->setGeometry(0, height - hh, std::max(0, width - vw), hh);
+    m_cmdFront->setGeometry(width - vw, height - hh, vw, hh);
+    // the next ApplyZoom sizes the surface to the page
+    placeSurface(m_hBar->value(), m_vBar->value());
+}
+
+int PreviewDisplay::zoomIndex() const
+{
+    return m_cmbZoom->currentIndex();
+}
+
+int PreviewDisplay::pageIndex() const
+{
+    return m_cmbPage->currentIndex();
+}
+
+void PreviewDisplay::selectZoom(int index)
+{
+    if (index == m_cmbZoom->currentIndex())
+        return;
+    {
+        const QSignalBlocker blocker(m_cmbZoom);
+        m_cmbZoom->setCurrentIndex(index);
+    }
+    emit m_control->zoomFactorChanged(static_cast<EZoomFactor>(index));
+}
+
+void PreviewDisplay::selectPage(int index)
+{
+    {
+        const QSignalBlocker blocker(m_cmbPage);
+        m_cmbPage->setCurrentIndex(index);
+    }
+    emit m_control->currentPageChanged(m_control->CurrentPage());
+}
+
+void PreviewDisplay::setZoomIndex(int index)
+{
+    selectZoom(index);
+    applyZoom();
+}
+
+void PreviewDisplay::applyZoom()
+{
+    Spool::instance().folder(); // the folder is determined anew
+    if (m_paperWidth == 0)
+        m_paperWidth = 1;
+    if (m_paperHeight == 0)
+        m_paperHeight = 1;
+    const int z = zoomPercent(std::max(0, zoomIndex()));
+    const double offset = z >= 100 ? twips(toolRowHeight()) : 0;
+    if (m_orientation != OPortrait && m_orientation != OLandscape)
+        return; // draws nothing and keeps what is shown
+    if (!(m_paperWidth > 0 && m_paperHeight > 0))
+        return; // nor does a paper of negative size
+    const double scaleWidth = platform::units::cmToTwips(m_paperWidth);
+    const double scaleHeight = platform::units::cmToTwips(m_paperHeight);
+    const double width = scaleWidth * z / 100.0;
+    const double height = std::max(0.0, scaleHeight * z / 100.0 - offset);
+    m_prv->setPageGeometry(scaleWidth, scaleHeight, width, height);
+    // A new page or zoom starts at the top left, thumbs included.
+    {
+        const QSignalBlocker h(m_hBar);
+        const QSignalBlocker v(m_vBar);
+        m_hBar->setValue(0);
+        m_vBar->setValue(0);
+    }
+    drawPage(0, 0);
+}
+
+void PreviewDisplay::placeSurface(int h, int v)
+{
+    m_prv->move(-static_cast<int>(std::lround(platform::units::twipsToPixels(h))),
+                toolRowHeight() - static_cast<int>(std::lround(platform::units::twipsToPixels(v))));
+}
+
+void PreviewDisplay::drawPage(int h, int v)
+{
+    const int page = shownNumber(m_cmbPage->currentText());
+    placeSurface(h, v);
+    if (!m_index.refresh(Spool::instance().folder())) {
+        m_prv->blank(); // no spool: a blank page, the scroll bars as they are
+        return;
+    }
+    std::shared_ptr<const DisplayList> list = pageList(page);
+    m_prv->showPage(list);
+    if (list && list->hasFont)
+        m_prv->setSurfaceFont(qtFont(list->lastFont, list->lastFont.points));
+    setScrollBars();
+    if (list && list->errorNumber != 0)
+        platform::raiseError(list->errorNumber, list->errorText);
+}
+
+std::shared_ptr<const DisplayList> PreviewDisplay::pageList(int page)
+{
+    const PageIndex::Page* range = m_index.page(page);
+    if (!range)
+        return nullptr;
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+        if (it->page == page && it->generation == m_index.generation() && it->range.start == range->start
+            && it->range.end == range->end) {
+            m_cache.splice(m_cache.begin(), m_cache, it);
+            return m_cache.front().list;
+        }
+    }
+    const QByteArray bytes = m_index.read(*range);
+    SpoolPageReader reader(SpoolDialect::Preview);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        reader.feed(QByteArrayView(bytes.constData() + start, end - start), true);
+        start = end + 1;
+    }
+    auto list = std::make_shared<const DisplayList>(reader.take());
+    m_cache.push_front(CachedPage{page, m_index.generation(), *range, list});
+    if (m_cache.size() > CachedPages)
+        m_cache.pop_back();
+    return list;
+}
+
+void PreviewDisplay::setScrollBars()
+{
+    auto set = [](QScrollBar* bar, double surface, int barLength) {
+        const QSignalBlocker blocker(bar);
+        const double d = surface - barLength;
+        if (surface > barLength) {
+            const int maximum = d > ScrollLimit ? ScrollLimit - 1 : static_cast<int>(std::lround(d));
+            bar->setRange(0, maximum);
+            bar->setSingleStep(20);
+            const double large = std::nearbyint(maximum * double(barLength) / surface);
+            bar->setPageStep(static_cast<int>(std::clamp(large, 0.0, 32767.0)));
+        } else {
+            bar->setRange(0, 0);
+        }
+    };
+    set(m_hBar, m_prv->widthTwips(), twips(m_hBar->width()));
+    set(m_vBar, m_prv->heightTwips(), twips(m_vBar->height()));
+    // a value clamped by the new maximum moves the page with it
+    placeSurface(m_hBar->value(), m_vBar->value());
+}
+
+void PreviewDisplay::clearView()
+{
+    forgetSpool();
+    m_prv->blank();
+    const QSignalBlocker h(m_hBar);
+    const QSignalBlocker v(m_vBar);
+    m_hBar->setValue(0);
+    m_vBar->setValue(0);
+    placeSurface(0, 0);
+}
+
+void PreviewDisplay::forgetSpool()
+{
+    m_index.clear();
+    m_cache.clear();
+}
+
+void PreviewDisplay::shown()
+{
+    guarded([this] {
+        Spool::instance().folder();
+        m_prv->setCursor(zoomInCursor());
+        selectZoom(EZF100);
+        applyZoom();
+    });
+}
+
+void PreviewDisplay::scrollTo(QScrollBar* bar, int value)
+{
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+}
+
+void PreviewDisplay::keyPressed(QKeyEvent* event)
+{
+    const int last = m_cmbPage->count() - 1;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        emit m_control->EscapePressed();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        applyZoom();
+        break;
+    case Qt::Key_Home:
+        scrollTo(m_vBar, m_vBar->minimum());
+        break;
+    case Qt::Key_End:
+        scrollTo(m_vBar, m_vBar->maximum());
+        break;
+    case Qt::Key_Up:
+        scrollTo(m_vBar, m_vBar->value() - m_vBar->pageStep());
+        break;
+    case Qt::Key_Down:
+        scrollTo(m_vBar, m_vBar->value() + m_vBar->pageStep());
+        break;
+    case Qt::Key_Left:
+        scrollTo(m_hBar, m_hBar->value() - m_hBar->pageStep());
+        break;
+    case Qt::Key_Right:
+        scrollTo(m_hBar, m_hBar->value() + m_hBar->pageStep());
+        break;
+    case Qt::Key_PageUp:
+        if (pageIndex() > 0) {
+            selectPage(pageIndex() - 1);
+            applyZoom();
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (pageIndex() < last) {
+            selectPage(pageIndex() + 1);
+            applyZoom();
+        }
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        if (!(event->modifiers() & Qt::KeypadModifier)) {
+            event->ignore();
+            return;
+        }
+        if (event->key() == Qt::Key_Plus && zoomIndex() < ZoomSteps - 1) {
+            selectZoom(zoomIndex() + 1);
+            applyZoom();
+        } else if (event->key() == Qt::Key_Minus && zoomIndex() > 0) {
+            selectZoom(zoomIndex() - 1);
+            applyZoom();
+        }
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void PreviewDisplay::buttonClicked(int index)
+{
+    const int last = m_cmbPage->count() - 1;
+    switch (index) {
+    case BTVRefresh:
+        applyZoom();
+        break;
+    case BTVZoomMore:
+        if (zoomIndex() < ZoomSteps - 1) {
+            selectZoom(zoomIndex() + 1);
+            applyZoom();
+            emit m_control->ZoomChanged();
+        }
+        break;
+    case BTVZoomMinus:
+        if (zoomIndex() > 0) {
+            selectZoom(zoomIndex() - 1);
+            applyZoom();
+            emit m_control->ZoomChanged();
+        }
+        break;
+    case BTVPrint:
+        printButton();
+        break;
+    case BTVFirst:
+        if (pageIndex() > 0) {
+            selectPage(0);
+            applyZoom();
+            emit m_control->FirstPage();
+        }
+        break;
+    case BTVPrevious:
+        if (pageIndex() > 0) {
+            selectPage(pageIndex() - 1);
+            applyZoom();
+            emit m_control->PreviousPage();
+        }
+        break;
+    case BTVNext:
+        if (pageIndex() < last) {
+            selectPage(pageIndex() + 1);
+            applyZoom();
+            emit m_control->NextPage();
+        }
+        break;
+    case BTVLast:
+        if (pageIndex() < last) {
+            selectPage(last);
+            applyZoom();
+            emit m_control->LastPage();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PreviewDisplay::mousePressed(QMouseEvent* event)
+{
+    m_control->setFocus(Qt::MouseFocusReason);
+    const int index = zoomIndex();
+    if (index == ZoomSteps - 1 || index == 0) {
+        selectZoom(EZF100);
+    } else if (event->button() != Qt::RightButton) {
+        selectZoom(index + 1);
+        m_prv->setCursor(zoomInCursor());
+    } else {
+        selectZoom(index - 1);
+        m_prv->setCursor(zoomOutCursor());
+    }
+    applyZoom();
+}
+
+void PreviewDisplay::printButton()
+{
+    const int pages = m_control->Pages();
+    cPrinterDialog dialog;
+    dialog.setMin(1);
+    dialog.setMax(static_cast<qint16>(pages));
+    dialog.Flags = cPrinterDialog::cdlPDHidePrintToFile | cPrinterDialog::cdlPDNoSelection;
+    dialog.hWndOwner = m_control;
+    dialog.CancelError = true;
+    if (!dialog.ShowPrinter())
+        return;
+    if (installedPrinters().isEmpty())
+        platform::raiseError(-2147221500, QStringLiteral("PrintPages: no printer is installed"));
+    if (dialog.Flags & cPrinterDialog::cdlPDPageNums)
+        printPages(dialog.FromPage(), dialog.ToPage());
+    else
+        printPages(1, pages);
+}
+
+} // namespace varo

@@ -1,0 +1,96 @@
+#pragma once
+#include "displaylist.h"
+#include "pageindex.h"
+#include "varoreport.h"
+
+#include <QObject>
+#include <functional>
+#include <list>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QKeyEvent;
+class QMouseEvent;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+namespace varo {
+
+class PreviewSurface;
+
+// The visible face of the control: the tool row, the page surface and the
+// scroll bars; zoom, paging, keys and the magnifier. A page is read from the
+// spool once into a display list and then only repainted.
+class PreviewDisplay : public QObject {
+    Q_OBJECT
+public:
+    PreviewDisplay(varoreport* control, float& paperWidth, float& paperHeight, EOrientation& orientation);
+    ~PreviewDisplay() override;
+
+    QComboBox* pageList() const { return m_cmbPage; }
+    PreviewSurface* surface() const { return m_prv; }
+    QToolButton* button(int index) const;
+
+    // Sizes the surface for the zoom step and draws the selected page. Throws.
+    void applyZoom();
+    int zoomIndex() const;
+    // Selects a zoom step and applies it (no event).
+    void setZoomIndex(int index);
+    int pageIndex() const;
+    // Blanks the surface and moves both scroll bars to 0.
+    void clearView();
+    // The index and the pages read are dropped (the spool was replaced).
+    void forgetSpool();
+
+    void layoutChildren();
+    void shown();
+    void keyPressed(QKeyEvent* event);
+    void buttonClicked(int index);
+    void mousePressed(QMouseEvent* event);
+
+    // Runs a piece of the control's own event handling: a failure is
+    // reported through ErrorOccurred and goes no further.
+    void guarded(const std::function<void()>& work);
+
+    // Prints a page range for the Print button.
+    std::function<void(int from, int to)> printPages;
+
+private:
+    void drawPage(int h, int v);
+    void placeSurface(int h, int v);
+    void setScrollBars();
+    void scrollTo(QScrollBar* bar, int value);
+    std::shared_ptr<const DisplayList> pageList(int page);
+    void selectPage(int index);
+    void selectZoom(int index);
+    void printButton();
+    int toolRowHeight() const;
+
+    varoreport* m_control;
+    float& m_paperWidth;
+    float& m_paperHeight;
+    EOrientation& m_orientation;
+
+    QFrame* m_topBar = nullptr;
+    QToolButton* m_cmd[9] = {};
+    QComboBox* m_cmbPage = nullptr;
+    QComboBox* m_cmbZoom = nullptr;
+    PreviewSurface* m_prv = nullptr;
+    QScrollBar* m_hBar = nullptr;
+    QScrollBar* m_vBar = nullptr;
+    QPushButton* m_cmdFront = nullptr;
+    bool m_drawing = false;
+
+    PageIndex m_index;
+    struct CachedPage {
+        int page = 0;
+        quint64 generation = 0;
+        PageIndex::Page range;
+        std::shared_ptr<const DisplayList> list;
+    };
+    std::list<CachedPage> m_cache; // most recently used first
+};
+
+} // namespace varo

@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QtGlobal>
+#include <sys/types.h>
+#include <vector>
+
+// Where each page of the spool starts and ends, as the preview counts pages:
+// commands compared in lower case, value lines stepped over. Page n runs from
+// the line after the n-th "#startpage" to its "#endpage", the next
+// "#startpage" or the end of the file. The index follows the file as it
+// grows and starts afresh when it was replaced or cut.
+namespace varo {
+
+class SpoolFolder;
+
+class PageIndex {
+public:
+    struct Page {
+        qint64 start = 0;   // offset of the page's first line
+        qint64 end = 0;     // offset of the line that ends it, or the file size
+        bool closed = false;
+    };
+
+    // Brings the index up to date with the spool in folder; false when there
+    // is no spool file. Throws the file errors of reading it.
+    bool refresh(const SpoolFolder& folder);
+    // Reads bytes [start, end) of the spool opened by the last refresh.
+    QByteArray read(const Page& page) const;
+
+    int count() const { return static_cast<int>(m_pages.size()); }
+    // Page n, 1-based; nullptr when there is no such page.
+    const Page* page(int n) const;
+    // Changes whenever the index was started afresh.
+    quint64 generation() const { return m_generation; }
+
+    void clear();
+    ~PageIndex();
+
+private:
+    void restart();
+    void scan(const QByteArray& data, qint64 offset);
+
+    int m_fd = -1;
+    dev_t m_dev = 0;
+    ino_t m_ino = 0;
+    qint64 m_scanned = 0;       // bytes of whole lines scanned
+    QByteArray m_tail;          // the last bytes scanned, to notice a rewrite
+    int m_pendingValues = 0;
+    std::vector<Page> m_pages;
+    bool m_open = false;        // the last page has not ended yet
+    quint64 m_generation = 0;
+};
+
+} // namespace varo

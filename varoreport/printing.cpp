@@ -1,0 +1,268 @@
+#include "printing.h"
+
+#include "cprinter.h"
+#include "displaylist.h"
+#include "replay.h"
+#include "runtimeerror.h"
+#include "spool.h"
+#include "spoolformat.h"
+#include "varoreportprinters.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varo {
+
+namespace {
+
+std::optional<VaroReportPrinters>& standIn()
+{
+    static std::optional<VaroReportPrinters> printers;
+    return printers;
+}
+
+struct Current {
+    QString chosen;
+    ChosenSettings settings;
+};
+
+Current& current()
+{
+    static Current state;
+    return state;
+}
+
+QByteArray readSpoolFile()
+{
+    const SpoolFolder& folder = Spool::instance().folder();
+    const int fd = folder.openFile(SpoolFileName, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            platform::raiseError(platform::ErrFileNotFound, QStringLiteral("File not found: %1page$.tmp").arg(folder.path()));
+        raiseFileError(errno, QStringLiteral("Cannot open %1page$.tmp").arg(folder.path()));
+    }
+    QByteArray data;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        data.resize(st.st_size);
+        qint64 done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pread(fd, data.data() + done, size_t(data.size() - done), done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            done += n;
+        }
+        data.resize(done);
+    }
+    const int error = errno;
+    ::close(fd);
+    if (!ok)
+        raiseFileError(error, QStringLiteral("Cannot read %1page$.tmp").arg(folder.path()));
+    return data;
+}
+
+[[noreturn]] void printerError(const QString& text)
+{
+    platform::raiseError(platform::ErrPrinter, text);
+}
+
+} // namespace
+
+QStringList installedPrinters()
+{
+    if (standIn())
+        return standIn()->names;
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString systemDefaultPrinter()
+{
+    if (standIn())
+        return standIn()->defaultName;
+    return QPrinterInfo::defaultPrinterName();
+}
+
+QString printerPort(const QString& name)
+{
+    if (standIn())
+        return standIn()->ports.value(name);
+    const QByteArray n = name.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, n.constData(), nullptr);
+    if (!dest)
+        return QString();
+    const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+    const QString port = uri ? QString::fromUtf8(uri) : QString();
+    cupsFreeDests(1, dest);
+    return port;
+}
+
+QString currentPrinter()
+{
+    const QStringList printers = installedPrinters();
+    if (printers.isEmpty())
+        return QString();
+    if (!current().chosen.isEmpty() && printers.contains(current().chosen))
+        return current().chosen;
+    const QString system = systemDefaultPrinter();
+    if (!system.isEmpty() && printers.contains(system))
+        return system;
+    return printers.first();
+}
+
+void chooseCurrentPrinter(const QString& name, const ChosenSettings& settings)
+{
+    current().chosen = name;
+    current().settings = settings;
+}
+
+void setUpPrinter(QPrinter& printer, const QString& name)
+{
+    if (!standIn())
+        printer.setPrinterName(name);
+    const ChosenSettings& settings = current().settings;
+    if (settings.set && current().chosen == name) {
+        printer.setCopyCount(settings.copies);
+        printer.setDuplex(static_cast<QPrinter::DuplexMode>(settings.duplex));
+    }
+    if (standIn() && standIn()->prepare)
+        standIn()->prepare(printer);
+}
+
+void printSpool(const PrintRequest& request)
+{
+    const QByteArray spool = readSpoolFile(); // 53 before anything reaches the printer
+    const QString name = currentPrinter();
+    if (name.isEmpty())
+        platform::raiseError(platform::ErrObjectNotSet, QStringLiteral("Object variable not set: no printer is installed"));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(request.documentName);
+    setUpPrinter(printer, name);
+    printer.setPageOrientation(request.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    if (request.letEventsRun)
+        request.letEventsRun();
+
+    QPainter painter;
+    bool started = false;
+    bool sheetPending = false;
+    SpoolPageReader reader(SpoolDialect::Printer);
+
+    auto flushPage = [&] {
+        DisplayList& list = reader.list();
+        bool draws = false;
+        for (const DrawOp& op : list.ops)
+            draws = draws || op.kind != DrawOp::Font;
+        if (draws) {
+            if (!started) {
+                if (!painter.begin(&printer))
+                    printerError(QStringLiteral("Printer error: cannot start printing on %1").arg(name));
+                started = true;
+            } else if (sheetPending) {
+                if (!printer.newPage())
+                    printerError(QStringLiteral("Printer error: cannot start a new page on %1").arg(name));
+            }
+            sheetPending = false;
+            PainterSurface surface(painter, printer.resolution() / 1440.0);
+            replay(list, surface, ReplayScale{});
+        }
+        reader.resetList();
+    };
+
+    try {
+        int pageCounter = 0;
+        bool inRange = false;
+        qint32 lineNumber = 0;
+        qsizetype start = 0;
+        while (start < spool.size()) {
+            qsizetype end = spool.indexOf('\n', start);
+            if (end < 0)
+                end = spool.size();
+            const QByteArrayView line(spool.constData() + start, end - start);
+            start = end + 1;
+            ++lineNumber;
+            if (request.lineRead)
+                request.lineRead(lineNumber);
+            const SpoolPageReader::Line kind = reader.feed(line, inRange);
+            if (reader.list().errorNumber != 0)
+                platform::raiseError(reader.list().errorNumber, reader.list().errorText);
+            if (kind == SpoolPageReader::Line::StartPage) {
+                flushPage();
+                ++pageCounter;
+                if (pageCounter > request.toPage)
+                    break;
+                inRange = pageCounter >= request.fromPage;
+                if (inRange && request.letEventsRun)
+                    request.letEventsRun();
+            } else if (kind == SpoolPageReader::Line::EndPage) {
+                if (inRange)
+                    flushPage();
+                if (pageCounter >= request.toPage)
+                    break;
+                if (inRange && started)
+                    sheetPending = true;
+            }
+        }
+        flushPage();
+        if (started && !painter.end())
+            printerError(QStringLiteral("Printer error: the job on %1 could not be finished").arg(name));
+    } catch (...) {
+        if (started) {
+            printer.abort();
+            if (painter.isActive())
+                painter.end();
+        }
+        throw;
+    }
+}
+
+} // namespace varo
+
+void VaroReportPrinters::install(const VaroReportPrinters& printers)
+{
+    varo::standIn() = printers;
+}
+
+void VaroReportPrinters::uninstall()
+{
+    varo::standIn().reset();
+}
+
+void cPrinter::ShowPrinterProperties(const QString& sPrinterName, QWidget* FormHwnd)
+{
+    varo::showPrinterProperties(sPrinterName, FormHwnd);
+}
+
+QString cPrinter::GetPrinterPort(const QString& PDeviceName) const
+{
+    QString found;
+    bool any = false;
+    for (const QString& name : varo::installedPrinters()) {
+        if (name.compare(PDeviceName, Qt::CaseInsensitive) == 0) {
+            found = name; // the last such printer
+            any = true;
+        }
+    }
+    return any ? varo::printerPort(found) : QString();
+}
+
+QString cPrinter::DefaultPrinter() const
+{
+    const QString name = varo::systemDefaultPrinter();
+    if (name.isEmpty() || !varo::installedPrinters().contains(name))
+        platform::raiseError(platform::ErrObjectNotSet, QStringLiteral("Object variable not set: no default printer"));
+    return name;
+}
