@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "accessiblename.h"
 #include "dates.h"
 #include "favourites.h"
 #include "framedlabel.h"
@@ -160,6 +161,7 @@ void Form2::setSettlementPreview(std::function<void()> show)
 void Form2::createControls()
 {
     using platform::units::px;
+    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Kassenbuch bearbeiten"));
     setFixedSize(px(17610), px(10215));
     setFont(arial(9.75));
@@ -189,6 +191,53 @@ void Form2::createControls()
 
     createEveningFrame();
     createSearchFrame();
+    nameControls();
+}
+
+void Form2::nameControls()
+{
+    // Fields are announced by their labels (a combo box takes its name from nowhere else).
+    Label13->setBuddy(Combo1);
+    Label4->setBuddy(Text1);
+    Label5->setBuddy(Text3);
+    Label7->setBuddy(Text4);
+    Label8->setBuddy(Text5);
+    Label9->setBuddy(Text6);
+    Label15->setBuddy(Text8);
+    Label16->setBuddy(Text9);
+    Label17->setBuddy(Text10);
+    Label14->setBuddy(sevLabel1);
+    Label2->setBuddy(Text7);
+    Label1->setBuddy(Combo2);
+    Label3->setBuddy(Text2);
+    Label11->setBuddy(Label6);
+    Label12->setBuddy(sevLabel2);
+    Label10->setBuddy(Favorits);
+    // Lists by what they list, controls without a caption of their own by what they do.
+    Favorits->setAccessibleName(QStringLiteral("Favoriten"));
+    daten->setAccessibleName(QStringLiteral("Einkäufe des Schießabends"));
+    mgl->setAccessibleName(QStringLiteral("Mitgliederliste"));
+    Command3->setAccessibleName(QStringLiteral("Datum im Kalender wählen"));
+    monat_suche->setAccessibleName(QStringLiteral("Kalender"));
+    platform::nameGroupBoxes(this);
+    showStartNumber({});
+    showSinglePrice({});
+    showTotal({});
+}
+
+void Form2::showStartNumber(const QString& value)
+{
+    platform::showValue(sevLabel1, QStringLiteral("Startnummer"), value);
+}
+
+void Form2::showSinglePrice(const QString& value)
+{
+    platform::showValue(Label6, QStringLiteral("Einzelpreis"), value);
+}
+
+void Form2::showTotal(const QString& value)
+{
+    platform::showValue(sevLabel2, QStringLiteral("Gesamtpreis"), value);
 }
 
 void Form2::createEveningFrame()
@@ -372,7 +421,7 @@ const store::Mitglied& Form2::readMember(int64_t j)
 
 void Form2::showMember(const store::Mitglied& m)
 {
-    sevLabel1->setCaption(QString::number(m.startnr));
+    showStartNumber(QString::number(m.startnr));
     Text7->setText(displayName(m));
 }
 
@@ -386,8 +435,8 @@ void Form2::Form_Load()
     p(50030, [&] { Text1->setText(m_state.letzte_bezeichnung); });
     p(50040, [&] { Frame2->move(Frame1->pos()); });
     p(50050, [&] { monat_suche->move(Text3->pos()); });
-    p(50060, [&] { Label6->clear(); });
-    p(50070, [&] { sevLabel2->clear(); });
+    p(50060, [&] { showSinglePrice({}); });
+    p(50070, [&] { showTotal({}); });
 
     // Target types with their prices.
     const int64_t scheiben = m_state.countOf<store::Scheibe>();
@@ -699,8 +748,8 @@ void Form2::Combo2_Click()
             platform::raiseError(platform::ErrSubscript);
         preis = preise[size_t(index)];
     });
-    p(50040, [&] { Label6->setText(platform::formatNumber(preis, QStringLiteral("#.00")) + QStringLiteral("€")); });
-    p(50050, [&] { sevLabel2->setCaption(platform::numberText(seriesCount() * preis)); });
+    p(50040, [&] { showSinglePrice(platform::formatNumber(preis, QStringLiteral("#.00")) + QStringLiteral("€")); });
+    p(50050, [&] { showTotal(platform::numberText(seriesCount() * preis)); });
     p(50060, [&] {
         if (!laden)
             Text2->setFocus();
@@ -713,7 +762,7 @@ void Form2::Text2_Change()
     p(50010, [&] {
         const double count = seriesCount();
         if (count > 0)
-            sevLabel2->setCaption(platform::formatNumber(count * preis, QStringLiteral("##.00")) + QStringLiteral("€"));
+            showTotal(platform::formatNumber(count * preis, QStringLiteral("##.00")) + QStringLiteral("€"));
     });
 }
 
@@ -799,8 +848,8 @@ void Form2::Command4_Click()
     p(50100, [&] {
         Text2->clear();
         Text7->clear();
-        sevLabel1->clear();
-        sevLabel2->clear();
+        showStartNumber({});
+        showTotal({});
     });
 }
 

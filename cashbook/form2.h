@@ -109,6 +109,12 @@ private:
     void createEntryArea();
     void createSearchFrame();
     void connectHandlers();
+    // Names for assistive technology: buddies, lists, controls without a caption.
+    void nameControls();
+    // The value labels, announced with their caption and value.
+    void showStartNumber(const QString& value);
+    void showSinglePrice(const QString& value);
+    void showTotal(const QString& value);
 
     // Selects a list position as the program does: error 380 outside the list.
     static void selectListIndex(QComboBox* combo, int index);

@@ -1,5 +1,6 @@
 #include "faultdeskdialog.h"
 
+#include "accessiblename.h"
 #include "faultdesk.h"
 #include "units.h"
 
@@ -152,17 +153,39 @@ FaultDeskDialog::FaultDeskDialog(QWidget* parent)
         connect(cmdContinue[i], &QPushButton::clicked, this, [this, i] { cmdContinue_Click(i); });
     }
 
+    nameControls();
     ArrangeDialog(255);
 }
 
 void FaultDeskDialog::showFailure(const Failure& failure, const QString& caption)
 {
-    lblError[0]->setText(QString::number(failure.number) + QStringLiteral(" (") + failure.description
-                         + QLatin1Char(')'));
-    lblError[1]->setText(failure.module);
-    lblError[2]->setText(failure.procedure);
-    lblError[3]->setText(QString::number(failure.line));
+    showErrorValue(0, QString::number(failure.number) + QStringLiteral(" (") + failure.description + QLatin1Char(')'));
+    showErrorValue(1, failure.module);
+    showErrorValue(2, failure.procedure);
+    showErrorValue(3, QString::number(failure.line));
     setWindowTitle(caption);
+}
+
+void FaultDeskDialog::showErrorValue(int row, const QString& value)
+{
+    QString caption = ErrTitles[size_t(row)];
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    platform::showValue(lblError[size_t(row)], caption, value);
+}
+
+void FaultDeskDialog::nameControls()
+{
+    // The comment frame has no title; the value labels are announced with
+    // their captions, the list by what it lists.
+    framComment->setAccessibleName(QStringLiteral("Hinweis"));
+    Label1->setAccessibleName(QStringLiteral("Fehlersymbol"));
+    for (int i = 0; i < 4; ++i) {
+        lblErrTitel[size_t(i)]->setBuddy(lblError[size_t(i)]);
+        showErrorValue(i, {});
+    }
+    lstCallStack->setAccessibleName(QStringLiteral("Aufrufliste"));
+    platform::nameGroupBoxes(this);
 }
 
 void FaultDeskDialog::FillCallStackList(const QStringList& trace)

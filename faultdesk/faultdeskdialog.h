@@ -65,6 +65,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Names for assistive technology.
+    void nameControls();
+    // A row of the error description, announced with its caption.
+    void showErrorValue(int row, const QString& value);
     void cmdContinue_Click(int index);
     void cmdProtocol_Click(int index);
 

@@ -54,6 +54,7 @@ void Form3::createControls()
 
     daten = new listview::ListView(this);
     daten->setObjectName(QStringLiteral("daten"));
+    daten->setAccessibleName(QStringLiteral("Liste der Scheibenarten"));
     daten->setColumns({QStringLiteral("DS"), QStringLiteral("Bezeichnung"), QStringLiteral("Betrag"),
                        QStringLiteral("Nachkauf")},
                       {600, 3000, 1200, 1500});

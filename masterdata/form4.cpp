@@ -52,6 +52,7 @@ void form4::createControls()
 
     daten = new listview::ListView(this);
     daten->setObjectName(QStringLiteral("daten"));
+    daten->setAccessibleName(QStringLiteral("Liste der Veranstaltungen"));
     daten->setColumns({QStringLiteral("DS"), QStringLiteral("Bezeichnung"), QStringLiteral("Jahr"),
                        QStringLiteral("Tage")},
                       {600, 4000, 900, 1300});

@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n
   fonts-liberation2 fontconfig
   poppler-utils xvfb xauth imagemagick
+  at-spi2-core dbus
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
 )
 
