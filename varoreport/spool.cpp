@@ -18,8 +18,10 @@ namespace {
 constexpr qsizetype FlushThreshold = 256 * 1024;
 
 // Writes all bytes; false with errno set on failure.
-bool writeAll(int fd, const char* data, qsizetype size)
+bool writeAll(int fd, const char* data, qsizetype size, qsizetype* written = nullptr)
 {
+    if (written)
+        *written = 0;
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
@@ -29,6 +31,8 @@ bool writeAll(int fd, const char* data, qsizetype size)
         }
         data += n;
         size -= n;
+        if (written)
+            *written += n;
     }
     return true;
 }
@@ -180,35 +184,40 @@ void Spool::append(QByteArrayView records, QByteArrayView pageMarks)
     }
     // Written before the call returns: a failure belongs to this call, whose
     // records alone are cut back, and readers (another process too) see the
-    // whole report so far.
-    flush();
+    // whole report so far. Whether the folder and file still stand is looked
+    // at when a page starts or ends, not on every call.
+    writeBuffer(!pageMarks.isEmpty());
 }
 
 void Spool::flush()
 {
+    writeBuffer(true);
+}
+
+void Spool::writeBuffer(bool checkDisk)
+{
     if (m_buffer.isEmpty())
         return;
-    ensureFolder();
+    ensureFolder(checkDisk);
     if (m_buffer.isEmpty())
         return;
-    ensureFileOpen();
-    struct stat st;
-    const off_t before = ::fstat(m_fd, &st) == 0 ? st.st_size : -1;
-    const bool ok = writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+    ensureFileOpen(checkDisk);
+    qsizetype written = 0;
+    const bool ok = writeAll(m_fd, m_buffer.constData(), m_buffer.size(), &written);
     const int error = errno;
-    const qsizetype written = m_buffer.size();
+    const qsizetype size = m_buffer.size();
     m_buffer.resize(0); // keeps its memory for the next records
     if (!ok) {
-        // Cut back to the last whole record so readers stay in step.
-        if (before >= 0 && ::ftruncate(m_fd, before) != 0) {
+        // Cut back what this write put there, so readers stay in step.
+        struct stat st;
+        if (written > 0 && ::fstat(m_fd, &st) == 0 && ::ftruncate(m_fd, st.st_size - written) != 0) {
             // the error below tells the host in any case
         }
         m_scanLive = false;
         raiseFileError(error, QStringLiteral("Cannot write %1%2").arg(m_folder.path(), spoolName()));
     }
-    if (before != m_fileSize)
-        m_scanLive = false; // someone else wrote to the file as well
-    m_fileSize = before + written;
+    // Another writer shows as a size that differs from this one when the page list is read.
+    m_fileSize += size;
 }
 
 void Spool::deleteSpool()

@@ -56,6 +56,9 @@ private:
     // Opens the file when it is not open; with checkDisk also when it was deleted.
     void ensureFileOpen(bool checkDisk = true);
     void closeFile();
+    // Writes the buffer in one go; with checkDisk, first notices a folder or
+    // file removed by someone else.
+    void writeBuffer(bool checkDisk);
     void throwPendingError();
     void flushLater();
     bool fileUnchanged() const;

@@ -43,7 +43,9 @@ void buildReport(varoreport& report)
         report.PrintImage(16.5f, 2.0f, emblem(), 2.0f, 2.0f);
         report.PrintText(1.5f, 2.5f, QStringLiteral("Section %1").arg(page));
         report.PrintBoxWithBackColor(1.5f, 3.5f, 15.0f, 4.3f, 0xE0E0E0);
-        report.PrintText(1.7f, 3.7f, QStringLiteral("No.   Name                         Series"));
+        report.PrintText(1.7f, 3.7f, QStringLiteral("No."));
+        report.PrintText(3.0f, 3.7f, QStringLiteral("Name"));
+        report.PrintText(12.0f, 3.7f, QStringLiteral("Series"));
         for (int row = 0; row < 12; ++row) {
             const float y = 4.6f + row * 0.6f;
             report.PrintText(1.7f, y, QString::number(page * 100 + row));

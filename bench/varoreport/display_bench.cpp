@@ -1,0 +1,269 @@
+// The preview and printing of the control on the 1,000-page report of the
+// spool benchmark, each against its yardstick:
+// - build the report and show its last page, against Qt's QPrintPreviewWidget
+//   showing the same 1,000 pages painted with QPainter from the same records;
+// - one scroll step on page 1,000, against one repaint of that page from its
+//   display list;
+// - PrintIt of all pages to a PDF file, against painting the same records
+//   straight into a QPdfWriter.
+#include "displaylist.h"
+#include "replay.h"
+#include "varoreport.h"
+#include "varoreportprinters.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int Pages = 1000;
+constexpr int RecordsPerPage = 60;
+
+QTemporaryDir* g_dir = nullptr;
+varoreport* g_report = nullptr;
+
+void buildReport(varoreport& report)
+{
+    report.Clear();
+    for (int page = 1; page <= Pages; ++page) {
+        report.PrintHeader(QStringLiteral("Zielkasse"), QStringLiteral("Seite %1").arg(page), true);
+        for (int row = 0; row < RecordsPerPage; ++row) {
+            report.PrintText(2.5f, 2.0f + row * 0.42f,
+                             QStringLiteral("Teilnehmer %1 mit Startnummer %2").arg(row).arg(page * 100 + row));
+        }
+        report.PrintFooter(QStringLiteral("Schie\u00dfabend"), QStringLiteral("gedruckt"));
+    }
+}
+
+// The records of the report as plain values, for the yardsticks.
+struct Text {
+    QFont font;
+    QPointF at;  // twips
+    QString text;
+    bool right;
+};
+struct Page {
+    std::vector<Text> texts;
+    std::vector<QRectF> boxes; // twips
+};
+std::vector<Page> g_records;
+
+void readRecords(const QByteArray& spool)
+{
+    QList<QByteArray> lines = spool.split('\n');
+    for (QByteArray& line : lines)
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    QFont font;
+    double x = 0, y = 0;
+    auto number = [](QByteArray v) { return v.replace(',', '.').toDouble(); };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& c = lines[i];
+        if (c == "#startpage") {
+            g_records.emplace_back();
+        } else if (c == "#fontname") {
+            font.setFamily(QString::fromLatin1(lines[++i]));
+        } else if (c == "#fontsize") {
+            font.setPointSize(lines[++i].toInt());
+        } else if (c == "#fontbold") {
+            font.setBold(lines[++i] != "0");
+        } else if (c == "#fontitalic") {
+            font.setItalic(lines[++i] != "0");
+        } else if (c == "#fontunderline" || c == "#fontstrikethru" || c == "#fontcolor" || c == "#fill"
+                   || c == "#color") {
+            ++i;
+        } else if (c == "#x") {
+            x = number(lines[++i]);
+        } else if (c == "#y") {
+            y = number(lines[++i]);
+        } else if (c == "#txt_l" || c == "#txt_r" || c == "#txt_c") {
+            g_records.back().texts.push_back({font, {x, y}, QString::fromLatin1(lines[++i]), c == "#txt_r"});
+        } else if (c == "#line") {
+            g_records.back().boxes.push_back(QRectF(QPointF(number(lines[i + 1]), number(lines[i + 2])),
+                                                    QPointF(number(lines[i + 3]), number(lines[i + 4]))));
+            i += 6;
+        }
+    }
+}
+
+// Paints one page of records with QPainter on a device of the given resolution.
+void paintRecords(QPainter& painter, const Page& page, double pixelsPerTwip)
+{
+    for (const Text& t : page.texts) {
+        painter.setFont(t.font);
+        const QFontMetricsF metrics(t.font, painter.device());
+        QPointF p = t.at * pixelsPerTwip;
+        if (t.right)
+            p.rx() -= metrics.horizontalAdvance(t.text);
+        painter.drawText(QPointF(p.x(), p.y() + metrics.ascent()), t.text);
+    }
+    for (const QRectF& box : page.boxes)
+        painter.drawRect(QRectF(box.topLeft() * pixelsPerTwip, box.bottomRight() * pixelsPerTwip));
+}
+
+void BM_ControlBuildsAndShowsTheLastPage(benchmark::State& state)
+{
+    QImage screen(g_report->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        buildReport(*g_report);
+        g_report->findChild<QToolButton*>(QStringLiteral("Cmd(8)"))->click();
+        g_report->render(&screen);
+    }
+    state.counters["page"] = g_report->CurrentPage();
+}
+BENCHMARK(BM_ControlBuildsAndShowsTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QPrintPreviewWidgetShowsTheLastPage(benchmark::State& state)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(g_dir->filePath(QStringLiteral("preview.pdf")));
+    for (auto _ : state) {
+        QPrintPreviewWidget preview(&printer);
+        preview.resize(g_report->size());
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [](QPrinter* p) {
+            QPainter painter(p);
+            const double scale = p->resolution() / 1440.0;
+            for (size_t i = 0; i < g_records.size(); ++i) {
+                if (i > 0)
+                    p->newPage();
+                paintRecords(painter, g_records[i], scale);
+            }
+        });
+        preview.updatePreview();
+        preview.setCurrentPage(Pages);
+        QImage screen(preview.size(), QImage::Format_RGB32);
+        preview.render(&screen);
+        state.counters["pages"] = preview.pageCount();
+    }
+}
+BENCHMARK(BM_QPrintPreviewWidgetShowsTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The visible part of the page surface, in the control's coordinates.
+QRect viewport()
+{
+    const int top = g_report->findChild<QToolButton*>(QStringLiteral("Cmd(0)"))->height();
+    const QWidget* vBar = g_report->findChild<QWidget*>(QStringLiteral("vBar"));
+    const QWidget* hBar = g_report->findChild<QWidget*>(QStringLiteral("hBar"));
+    return QRect(0, top, vBar->x(), hBar->y() - top);
+}
+
+void BM_ControlScrollStepOnPage1000(benchmark::State& state)
+{
+    g_report->findChild<QToolButton*>(QStringLiteral("Cmd(8)"))->click();
+    QScrollBar* bar = g_report->findChild<QScrollBar*>(QStringLiteral("vBar"));
+    const QRect visible = viewport();
+    QImage screen(visible.size(), QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue(1000 + (step++ % 2) * 20);
+        g_report->render(&screen, QPoint(), QRegion(visible));
+    }
+}
+BENCHMARK(BM_ControlScrollStepOnPage1000)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintPage1000FromItsDisplayList(benchmark::State& state)
+{
+    // The display list of page 1,000, read once.
+    QFile file(g_report->SpoolFolder() + QStringLiteral("page$.tmp"));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray spool = file.readAll();
+    varo::SpoolPageReader reader(varo::SpoolDialect::Preview);
+    int page = 0;
+    for (const QByteArray& line : spool.split('\n')) {
+        const auto kind = reader.feed(line, page == Pages);
+        if (kind == varo::SpoolPageReader::Line::StartPage)
+            ++page;
+        else if (kind == varo::SpoolPageReader::Line::EndPage && page == Pages)
+            break;
+    }
+    const varo::DisplayList list = reader.take();
+    const QRect visible = viewport();
+    QImage screen(visible.size(), QImage::Format_RGB32);
+    const QWidget* prv = g_report->findChild<QWidget*>(QStringLiteral("Prv"));
+    const double fontZoom = prv->property("fontZoom").toDouble();
+    int step = 0;
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        painter.fillRect(screen.rect(), Qt::white);
+        painter.translate(0, -(1000 + (step++ % 2) * 20) / 15.0);
+        varo::PainterSurface surface(painter, 1 / 15.0);
+        varo::replay(list, surface, varo::ReplayScale{1.0, fontZoom, fontZoom});
+    }
+    state.counters["ops"] = static_cast<double>(list.ops.size());
+}
+BENCHMARK(BM_RepaintPage1000FromItsDisplayList)->Unit(benchmark::kMicrosecond);
+
+void BM_ControlPrintsAllPagesToPdf(benchmark::State& state)
+{
+    const QString pdf = g_dir->filePath(QStringLiteral("printit.pdf"));
+    VaroReportPrinters printers;
+    printers.names = {QStringLiteral("PDF")};
+    printers.defaultName = QStringLiteral("PDF");
+    printers.prepare = [pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    VaroReportPrinters::install(printers);
+    for (auto _ : state)
+        g_report->PrintIt();
+    VaroReportPrinters::uninstall();
+    state.counters["bytes"] = static_cast<double>(QFile(pdf).size());
+}
+BENCHMARK(BM_ControlPrintsAllPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RecordsStraightIntoQPdfWriter(benchmark::State& state)
+{
+    const QString pdf = g_dir->filePath(QStringLiteral("writer.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        for (size_t i = 0; i < g_records.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintRecords(painter, g_records[i], 1200 / 1440.0);
+        }
+        painter.end();
+    }
+    state.counters["bytes"] = static_cast<double>(QFile(pdf).size());
+}
+BENCHMARK(BM_RecordsStraightIntoQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    varoreport report;
+    report.setFontHeader(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    report.setFontDetail(QFont(QStringLiteral("Arial"), 10));
+    report.resize(900, 700);
+    report.show();
+    g_report = &report;
+    buildReport(report);
+    QFile file(report.SpoolFolder() + QStringLiteral("page$.tmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    readRecords(file.readAll());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
