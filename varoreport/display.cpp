@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -81,7 +82,10 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
 
     m_cmbPage = new QComboBox(control);
     m_cmbPage->setObjectName(QStringLiteral("CmbPage"));
-    m_cmbPage->setAccessibleName(QStringLiteral("Page"));
+    // Screen readers name a combo box after its buddy label.
+    auto* pageLabel = new QLabel(QStringLiteral("Page"), control);
+    pageLabel->setBuddy(m_cmbPage);
+    pageLabel->hide();
     m_cmbPage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cmbPage->setMinimumContentsLength(4);
     connect(m_cmbPage, &QComboBox::currentIndexChanged, this, [this] {
@@ -91,7 +95,9 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
 
     m_cmbZoom = new QComboBox(control);
     m_cmbZoom->setObjectName(QStringLiteral("CmbZoom"));
-    m_cmbZoom->setAccessibleName(QStringLiteral("Zoom"));
+    auto* zoomLabel = new QLabel(QStringLiteral("Zoom"), control);
+    zoomLabel->setBuddy(m_cmbZoom);
+    zoomLabel->hide();
     for (int i = 0; i < ZoomSteps; ++i)
         m_cmbZoom->addItem(QString::number(zoomPercent(i)));
     m_cmbZoom->setCurrentIndex(EZF100);
@@ -102,11 +108,14 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
 
     m_prv = new PreviewSurface(control);
     m_prv->setCursor(zoomInCursor());
+    m_prv->setAccessibleName(QStringLiteral("Page preview"));
 
     m_hBar = new QScrollBar(Qt::Horizontal, control);
     m_hBar->setObjectName(QStringLiteral("hBar"));
     m_vBar = new QScrollBar(Qt::Vertical, control);
     m_vBar->setObjectName(QStringLiteral("vBar"));
+    m_hBar->setAccessibleName(QStringLiteral("Horizontal position"));
+    m_vBar->setAccessibleName(QStringLiteral("Vertical position"));
     for (QScrollBar* bar : {m_hBar, m_vBar}) {
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setRange(0, 0);

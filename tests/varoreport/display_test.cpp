@@ -1,6 +1,7 @@
 #include "recordingdevice.h"
 #include "varoreporttestsupport.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QImage>
@@ -382,6 +383,17 @@ TEST_F(DisplayTest, ChildControlsByName)
     EXPECT_LT(cmd(8)->x(), cmd(1)->x());
     EXPECT_LT(cmd(2)->x(), cmd(0)->x());
     EXPECT_LT(cmd(0)->x(), cmd(3)->x());
+    // Every control a user reaches has a name for screen readers; a combo box
+    // is announced by its value and labelled by its buddy.
+    const std::pair<const char*, const char*> names[] = {{"Cmd(3)", "Print"}, {"Cmd(7)", "Next page"}};
+    for (const auto& [object, name] : names)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(child(object))->text(QAccessible::Name),
+                  QString::fromLatin1(name));
+    for (const auto& [object, name] : {std::pair{"CmbPage", "Page"}, std::pair{"CmbZoom", "Zoom"}}) {
+        const auto labels = QAccessible::queryAccessibleInterface(child(object))->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << object;
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), QString::fromLatin1(name)) << object;
+    }
     EXPECT_EQ(child("vBar")->geometry().right(), report->width() - 1);
     EXPECT_EQ(child("hBar")->geometry().bottom(), report->height() - 1);
 }
