@@ -23,24 +23,53 @@ struct ListEntry {
     QString geburtstag;
 };
 
-// Ascending by key; equal keys keep their file order, as neighbour exchanges
-// that only swap a strictly smaller later key would leave them.
-void sortEntries(std::vector<ListEntry>& entries, bool byStartnr)
+// The positions of the entries ascending by key; equal keys keep their file
+// order, as neighbour exchanges that only swap a strictly smaller later key
+// would leave them.
+std::vector<uint32_t> sortedOrder(const std::vector<ListEntry>& entries, bool byStartnr)
 {
+    std::vector<uint32_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
     if (byStartnr)
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ListEntry& a, const ListEntry& b) { return a.startnr < b.startnr; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return entries[a].startnr < entries[b].startnr; });
     else
-        std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
-            return lessByCodePage(a.nameKey, b.nameKey);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return lessByCodePage(entries[a].nameKey, entries[b].nameKey);
         });
+    return order;
+}
+
+// A text field's bytes without leading and trailing blanks.
+QByteArrayView trimmedBytes(QByteArrayView record, qsizetype offset, qsizetype width)
+{
+    QByteArrayView field = record.sliced(offset, width);
+    while (!field.isEmpty() && field.front() == ' ')
+        field = field.sliced(1);
+    while (!field.isEmpty() && field.back() == ' ')
+        field.chop(1);
+    return field;
+}
+
+// The name keys come straight from the record's bytes, which are the code page's.
+QByteArray memberKey(QByteArrayView record)
+{
+    QByteArray key = trimmedBytes(record, 0, 20).toByteArray();
+    key.append(' ');
+    key.append(trimmedBytes(record, 20, 20));
+    return key;
+}
+
+QByteArray participantKey(QByteArrayView record)
+{
+    return trimmedBytes(record, 33, 50).toByteArray();
 }
 
 ListEntry memberEntry(const store::Mitglied& m)
 {
     ListEntry e;
     e.startnr = m.startnr;
-    e.nameKey = sortKeyBytes(trimBlanks(m.name) + u' ' + trimBlanks(m.vorname));
     e.name = trimmedField(m.name) + u' ' + shownText(m.vorname);
     e.geburtstag = shownText(m.geburtstag);
     return e;
@@ -50,7 +79,6 @@ ListEntry participantEntry(const store::Teilnehmer& t)
 {
     ListEntry e;
     e.startnr = t.startnr;
-    e.nameKey = sortKeyBytes(trimBlanks(t.name));
     e.name = trimmedField(t.name);
     e.geburtstag = shownText(t.geburtstag);
     return e;
@@ -59,10 +87,11 @@ ListEntry participantEntry(const store::Teilnehmer& t)
 // Collect, sort, draw: the steps both lists share.
 template <class R>
 void drawList(ReportHost& host, store::ProgramState& state, const QString& procedure,
-              ListEntry (*entryOf)(const R&))
+              ListEntry (*entryOf)(const R&), QByteArray (*keyOf)(QByteArrayView))
 {
     faultdesk::Procedure p(Module, procedure, QStringLiteral("Private Sub %1()").arg(procedure));
     std::vector<ListEntry> entries;
+    std::vector<uint32_t> order;
     int64_t count = 0;
     bool byStartnr = false;
     p(50010, [&] {
@@ -73,10 +102,17 @@ void drawList(ReportHost& host, store::ProgramState& state, const QString& proce
     });
     for (int64_t i = 1; i <= count; ++i) {
         // The report's own buffer: the windows' current records stay as they are.
-        if (!p(50020, [&] { entries.push_back(entryOf(state.fileOf<R>().template read<R>(i))); }))
+        const bool ok = p(50020, [&] {
+            const QByteArrayView record = state.fileOf<R>().view(i);
+            ListEntry e = entryOf(R::decode(record.data(), record.size()));
+            if (!byStartnr)
+                e.nameKey = keyOf(record);
+            entries.push_back(std::move(e));
+        });
+        if (!ok)
             return;
     }
-    p(50030, [&] { sortEntries(entries, byStartnr); });
+    p(50030, [&] { order = sortedOrder(entries, byStartnr); });
 
     PageFrame frame(host);
     p(50040, [&] { frame.start(QStringLiteral("Alle Verabstaltungen")); });
@@ -85,9 +121,9 @@ void drawList(ReportHost& host, store::ProgramState& state, const QString& proce
                          {{QStringLiteral("Startnr"), 0.5}, {QStringLiteral("Name"), 2.0},
                           {QStringLiteral("Geburtstag"), 7.0}});
     });
-    const size_t n = entries.size();
+    const size_t n = order.size();
     for (size_t i = 0; i < n; ++i) {
-        const ListEntry& e = entries[i];
+        const ListEntry& e = entries[order[i]];
         const bool ok = p(50060, [&] {
             frame.cell(0.5, QString::number(e.startnr));
             frame.cell(2.0, e.name);
@@ -108,12 +144,12 @@ void drawList(ReportHost& host, store::ProgramState& state, const QString& proce
 
 void ausgabe_mitglieder(ReportHost& host, store::ProgramState& state)
 {
-    drawList<store::Mitglied>(host, state, QStringLiteral("ausgabe_mitglieder"), memberEntry);
+    drawList<store::Mitglied>(host, state, QStringLiteral("ausgabe_mitglieder"), memberEntry, memberKey);
 }
 
 void ausgabe_teilnehmer(ReportHost& host, store::ProgramState& state)
 {
-    drawList<store::Teilnehmer>(host, state, QStringLiteral("ausgabe_teilnehmer"), participantEntry);
+    drawList<store::Teilnehmer>(host, state, QStringLiteral("ausgabe_teilnehmer"), participantEntry, participantKey);
 }
 
 } // namespace reports

@@ -9,6 +9,8 @@
 #include "reporttext.h"
 
 #include <QtEndian>
+#include <bit>
+#include <unordered_map>
 #include <vector>
 
 namespace reports {
@@ -40,6 +42,24 @@ struct Totals {
     int32_t lines = 0;
     int32_t series = 0;                // no file holds it: room for any number of evenings
     double takings = 0.0;
+};
+
+// The money texts of one report: the amounts of purchase lines repeat a few
+// prices, so each distinct amount is formatted once.
+class MoneyTexts {
+public:
+    const QString& operator()(double amount)
+    {
+        // Keyed by the bits, so -0 and NaN get their own texts.
+        const uint64_t key = std::bit_cast<uint64_t>(amount);
+        auto it = m_texts.find(key);
+        if (it == m_texts.end())
+            it = m_texts.emplace(key, PageFrame::money(amount)).first;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<uint64_t, QString> m_texts;
 };
 
 bool selected(Selection rule, const store::ProgramState& state, int64_t record, const store::Schiessabend& abend)
@@ -131,6 +151,7 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
     const double spalteSerien = withParticipants ? 11.0 : 10.0;
     const double spalteEinnahmen = withParticipants ? 13.5 : 11.5;
     PageFrame frame(host);
+    MoneyTexts money;
     // A line that would stand at the break or below continues on the next page.
     auto keepOnSheet = [&] {
         if (frame.ypos >= PageFrame::PageBreakCm)
@@ -159,7 +180,7 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
                 ok = p(50090, [&] { keepOnSheet(); }) && p(50091, [&] {
                     frame.cell(6.0, shownText(l.name));
                     frame.cell(spalteSerien, QString::number(platform::toInt32(l.serien)));
-                    frame.cell(spalteEinnahmen, PageFrame::money(l.betrag));
+                    frame.cell(spalteEinnahmen, money(l.betrag));
                     frame.ypos += 0.4;
                 });
             }
@@ -168,7 +189,7 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
         ok = ok && p(50110, [&] {
             frame.cell(7.0, QString::number(e.lines.size()));
             frame.cell(spalteSerien, QString::number(e.series));
-            frame.cell(spalteEinnahmen, PageFrame::money(e.takings));
+            frame.cell(spalteEinnahmen, money(e.takings));
             frame.ypos += 0.7;
         }) && p(50120, [&] {
             if (frame.ypos >= PageFrame::PageBreakCm && a + 1 < evenings.size())
@@ -183,7 +204,7 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
         frame.cell(0.5, QStringLiteral("Gesamt:"));
         frame.cell(7.0, QString::number(total.lines));
         frame.cell(spalteSerien, QString::number(total.series));
-        frame.cell(spalteEinnahmen, PageFrame::money(total.takings));
+        frame.cell(spalteEinnahmen, money(total.takings));
     });
     p(50140, [&] { frame.bericht_abschluss(); });
 }

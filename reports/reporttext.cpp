@@ -1,8 +1,7 @@
 #include "reporttext.h"
 
-#include "cp1252.h"
-
 #include <algorithm>
+#include <cstring>
 
 namespace reports {
 
@@ -28,16 +27,12 @@ QString trimmedField(const QString& text)
     return trimBlanks(shownText(text));
 }
 
-QByteArray sortKeyBytes(const QString& text)
-{
-    return platform::toCp1252(text);
-}
-
 bool lessByCodePage(const QByteArray& a, const QByteArray& b)
 {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    // memcmp compares as unsigned bytes; a key that is the start of the other is less.
+    const qsizetype common = std::min(a.size(), b.size());
+    const int c = common > 0 ? std::memcmp(a.constData(), b.constData(), size_t(common)) : 0;
+    return c != 0 ? c < 0 : a.size() < b.size();
 }
 
 } // namespace reports

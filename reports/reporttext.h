@@ -13,9 +13,9 @@ QString trimBlanks(const QString& text);
 // shownText, then trimBlanks.
 QString trimmedField(const QString& text);
 
-// Names sort by the byte values of the code page the files are written in, so
-// "Zander" comes before "Ötzel" and "Š" stands where that code page puts it.
-QByteArray sortKeyBytes(const QString& text);
+// Names sort by the byte values of the code page the files are written in
+// (their bytes as stored), so "Zander" comes before "Ötzel" and "Š" stands
+// where that code page puts it.
 bool lessByCodePage(const QByteArray& a, const QByteArray& b);
 
 } // namespace reports
