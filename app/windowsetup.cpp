@@ -4,9 +4,11 @@
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
+#include "form22.h"
 #include "form5.h"
 #include "memberimport.h"
 #include "programstate.h"
+#include "systemprinters.h"
 #include "windows.h"
 
 namespace app {
@@ -20,8 +22,9 @@ void registerWindows()
     windows.registerWindow(QStringLiteral("Form3"), [&state] { return new masterdata::Form3(state); });
     windows.registerWindow(QStringLiteral("form4"), [&state] { return new masterdata::form4(state); });
     windows.registerWindow(QStringLiteral("Form5"), [&state] { return new reports::Form5(state); });
-    // "vorschau" (preview) and "Form22" (printer change) are registered here
-    // once the reports library has them.
+    windows.registerWindow(QStringLiteral("Form22"),
+                           [&state] { return new reports::Form22(state, reports::systemPrinterAccess()); });
+    // "vorschau" (preview) is registered here once the reports library has it.
 
     Form1::setMemberImport([&state](faultdesk::Procedure& p, QWidget* parent) {
         masterdata::importMembersClick(p, state, parent);

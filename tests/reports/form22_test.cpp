@@ -1,5 +1,6 @@
 #include "faultdesk.h"
 #include "form22.h"
+#include "systemprinters.h"
 #include "programstate.h"
 #include "windows.h"
 
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -135,3 +137,14 @@ TEST_F(Form22Test, EscPressesDruckerWechseln)
 }
 
 } // namespace
+
+TEST(SystemPrinters, APickBecomesTheCurrentPrinter)
+{
+    const reports::PrinterAccess access = reports::systemPrinterAccess();
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    EXPECT_EQ(access.installed(), names);
+    if (names.size() < 2)
+        GTEST_SKIP() << "needs two printers (scripts/start-test-printers.sh)";
+    access.makeCurrent(1);
+    EXPECT_EQ(access.currentName(), names[1]);
+}
