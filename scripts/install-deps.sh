@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  qt6-tools-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   fonts-liberation2 fontconfig

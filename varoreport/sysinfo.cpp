@@ -48,8 +48,11 @@ SystemFacts currentSystemFacts()
 
 QStringList configLines(const SystemFacts& facts)
 {
+    // The pattern shows no digit for 0; a machine without swap shows "0".
     auto kb = [](const std::optional<qint64>& value) {
-        return value ? platform::formatNumber(double(*value), QStringLiteral("###,###,###")) : QString();
+        if (!value)
+            return QString();
+        return *value == 0 ? QStringLiteral("0") : platform::formatNumber(double(*value), QStringLiteral("###,###,###"));
     };
     QStringList lines;
     lines << QStringLiteral("OS Type: ") + facts.osType;

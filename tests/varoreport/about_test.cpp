@@ -231,7 +231,7 @@ TEST(AboutPage, ListCfgLines)
     facts.freePhysicalKb = 912;
     facts.virtualKb = 8159232;
     facts.pagingKb = 1048572;
-    facts.freePagingKb = 1000000;
+    facts.freePagingKb = 0;
     const QStringList expected = {
         QStringLiteral("OS Type: Linux"),
         QStringLiteral("Version: Debian GNU/Linux 12 (bookworm)"),
@@ -243,7 +243,7 @@ TEST(AboutPage, ListCfgLines)
         QStringLiteral("Free Physical Memory: 912 kb"),
         QStringLiteral("Virtual Memory: 8.159.232 kb"),
         QStringLiteral("Paging Memory: 1.048.572 kb"),
-        QStringLiteral("Free Paging Memory: 1.000.000"),
+        QStringLiteral("Free Paging Memory: 0"),
     };
     EXPECT_EQ(varo::configLines(facts), expected);
 }
