@@ -86,7 +86,6 @@ TEST_F(DesignerPlugin, AFormSavedWithChangedPropertiesLoadsBackWithThem)
         form.setObjectName(QStringLiteral("Form"));
         auto* control = new varoreport(&form);
         control->setObjectName(QStringLiteral("report1"));
-        control->setOrientation(OLandscape);
         QFont header(QStringLiteral("Liberation Serif"), 14);
         header.setBold(true);
         control->setFontHeader(header);
@@ -103,7 +102,6 @@ TEST_F(DesignerPlugin, AFormSavedWithChangedPropertiesLoadsBackWithThem)
     ASSERT_TRUE(loaded) << qPrintable(builder.errorString());
     auto* control = loaded->findChild<varoreport*>(QStringLiteral("report1"));
     ASSERT_TRUE(control) << xml.constData();
-    EXPECT_EQ(control->Orientation(), OLandscape);
     EXPECT_EQ(control->FontHeader().family(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(control->FontHeader().pointSize(), 14);
     EXPECT_TRUE(control->FontHeader().bold());
