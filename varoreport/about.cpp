@@ -1,6 +1,7 @@
 #include "varoreportabout.h"
 
 #include "printtag.h"
+#include "varoreport.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -354,3 +355,8 @@ void showAboutBox(QWidget* parent)
 }
 
 } // namespace varo
+
+void varoreport::AboutBox()
+{
+    varo::showAboutBox(this);
+}

@@ -25,6 +25,8 @@ private:
 };
 
 BorderFrame* attachBorder(QWidget* control);
+// The border and the property reports a new control needs.
+void attachProperties(varoreport* control);
 
 // The container's font and text colour for a new instance: those of the
 // parent widget, or the application's when there is none.

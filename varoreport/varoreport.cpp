@@ -1,6 +1,7 @@
 #include "varoreport.h"
 
 #include "boxpictures.h"
+#include "properties.h"
 #include "display.h"
 #include "printing.h"
 #include "previewsurface.h"
@@ -125,9 +126,9 @@ public:
         return m_records;
     }
     static SpoolFont spoolFont(const QFont& font, qint32 color);
-    SpoolFont headerFont() const { return spoolFont(fontHeader, foreColorHeader); }
-    SpoolFont detailFont() const { return spoolFont(fontDetail, foreColorDetail); }
-    SpoolFont footerFont() const { return spoolFont(fontFooter, foreColorFooter); }
+    SpoolFont headerFont() const { return spoolFont(fontHeader.toQFont(), foreColorHeader); }
+    SpoolFont detailFont() const { return spoolFont(fontDetail.toQFont(), foreColorDetail); }
+    SpoolFont footerFont() const { return spoolFont(fontFooter.toQFont(), foreColorFooter); }
 
     void buildPageList();
     void applyZoom() { display->applyZoom(); }
@@ -147,9 +148,10 @@ public:
     float marginLeft = 1;
     float marginRight = 1;
     EOrientation orientation = OPortrait;
-    QFont fontHeader;
-    QFont fontDetail;
-    QFont fontFooter;
+    // Font objects: the three may refer to one object (properties.cpp).
+    varo::ReportFont fontHeader;
+    varo::ReportFont fontDetail;
+    varo::ReportFont fontFooter;
     qint32 foreColorHeader = 0;
     qint32 foreColorDetail = 0;
     qint32 foreColorFooter = 0;
@@ -168,7 +170,7 @@ private:
 
 varoreport::Private::Private(varoreport* owner) : q(owner)
 {
-    fontHeader = fontDetail = fontFooter = q->font();
+    fontHeader = fontDetail = fontFooter = varo::ReportFont(q->font()); // one object for all three
     foreColorHeader = foreColorDetail = foreColorFooter = toBgr(q->palette().color(QPalette::WindowText));
 
     display = new varo::PreviewDisplay(q, paperWidth, paperHeight, orientation);
@@ -264,6 +266,7 @@ varoreport::varoreport(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
     setFocusPolicy(Qt::StrongFocus);
     d->prv->installEventFilter(this); // the magnifier
     d->layoutChildren();
+    varo::attachProperties(this);
     // Start-up: the folder is determined and zoom 100 % selected; a host
     // that connects right after construction still hears LoadPreview.
     d->display->guarded([this] { d->applyZoom(); });
@@ -586,33 +589,58 @@ qint32 varoreport::GetTextHeight(const QString& myString) const
     return roundedOrOverflow(d->prv->textHeight(myString));
 }
 
+// Every set reports the property as changed (properties.cpp has the rest).
 qint16 varoreport::PaperWidth() const { return wholeCm(d->paperWidth); }
-void varoreport::setPaperWidth(qint16 cm) { d->paperWidth = cm; }
+void varoreport::setPaperWidth(qint16 cm) { d->paperWidth = cm; emit PropertyChanged(QStringLiteral("PaperWidth")); }
 qint16 varoreport::PaperHeight() const { return wholeCm(d->paperHeight); }
-void varoreport::setPaperHeight(qint16 cm) { d->paperHeight = cm; }
+void varoreport::setPaperHeight(qint16 cm) { d->paperHeight = cm; emit PropertyChanged(QStringLiteral("PaperHeight")); }
 qint16 varoreport::MarginTop() const { return wholeCm(d->marginTop); }
-void varoreport::setMarginTop(qint16 cm) { d->marginTop = cm; }
+void varoreport::setMarginTop(qint16 cm) { d->marginTop = cm; emit PropertyChanged(QStringLiteral("MarginTop")); }
 qint16 varoreport::MarginBottom() const { return wholeCm(d->marginBottom); }
-void varoreport::setMarginBottom(qint16 cm) { d->marginBottom = cm; }
+void varoreport::setMarginBottom(qint16 cm) { d->marginBottom = cm; emit PropertyChanged(QStringLiteral("MarginBottom")); }
 qint16 varoreport::MarginLeft() const { return wholeCm(d->marginLeft); }
-void varoreport::setMarginLeft(qint16 cm) { d->marginLeft = cm; }
+void varoreport::setMarginLeft(qint16 cm) { d->marginLeft = cm; emit PropertyChanged(QStringLiteral("MarginLeft")); }
 qint16 varoreport::MarginRight() const { return wholeCm(d->marginRight); }
-void varoreport::setMarginRight(qint16 cm) { d->marginRight = cm; }
+void varoreport::setMarginRight(qint16 cm) { d->marginRight = cm; emit PropertyChanged(QStringLiteral("MarginRight")); }
 EOrientation varoreport::Orientation() const { return d->orientation; }
-void varoreport::setOrientation(EOrientation orientation) { d->orientation = orientation; }
+void varoreport::setOrientation(EOrientation orientation)
+{
+    d->orientation = orientation;
+    emit PropertyChanged(QStringLiteral("Orientation"));
+}
 
-QFont varoreport::FontHeader() const { return d->fontHeader; }
-void varoreport::setFontHeader(const QFont& font) { d->fontHeader = font; }
-QFont varoreport::FontDetail() const { return d->fontDetail; }
-void varoreport::setFontDetail(const QFont& font) { d->fontDetail = font; }
-QFont varoreport::FontFooter() const { return d->fontFooter; }
-void varoreport::setFontFooter(const QFont& font) { d->fontFooter = font; }
+// A QFont sets a new font object for that property alone; the object
+// setters keep the reference they are given.
+QFont varoreport::FontHeader() const { return d->fontHeader.toQFont(); }
+void varoreport::setFontHeader(const QFont& font) { setFontHeaderObject(varo::ReportFont(font)); }
+QFont varoreport::FontDetail() const { return d->fontDetail.toQFont(); }
+void varoreport::setFontDetail(const QFont& font) { setFontDetailObject(varo::ReportFont(font)); }
+QFont varoreport::FontFooter() const { return d->fontFooter.toQFont(); }
+void varoreport::setFontFooter(const QFont& font) { setFontFooterObject(varo::ReportFont(font)); }
+varo::ReportFont varoreport::FontHeaderObject() const { return d->fontHeader; }
+void varoreport::setFontHeaderObject(const varo::ReportFont& font)
+{
+    d->fontHeader = font;
+    emit PropertyChanged(QStringLiteral("FontHeader"));
+}
+varo::ReportFont varoreport::FontDetailObject() const { return d->fontDetail; }
+void varoreport::setFontDetailObject(const varo::ReportFont& font)
+{
+    d->fontDetail = font;
+    emit PropertyChanged(QStringLiteral("FontDetail"));
+}
+varo::ReportFont varoreport::FontFooterObject() const { return d->fontFooter; }
+void varoreport::setFontFooterObject(const varo::ReportFont& font)
+{
+    d->fontFooter = font;
+    emit PropertyChanged(QStringLiteral("FontFooter"));
+}
 qint32 varoreport::ForeColorHeader() const { return d->foreColorHeader; }
-void varoreport::setForeColorHeader(qint32 color) { d->foreColorHeader = color; }
+void varoreport::setForeColorHeader(qint32 color) { d->foreColorHeader = color; emit PropertyChanged(QStringLiteral("ForeColorHeader")); }
 qint32 varoreport::ForeColorDetail() const { return d->foreColorDetail; }
-void varoreport::setForeColorDetail(qint32 color) { d->foreColorDetail = color; }
+void varoreport::setForeColorDetail(qint32 color) { d->foreColorDetail = color; emit PropertyChanged(QStringLiteral("ForeColorDetail")); }
 qint32 varoreport::ForeColorFooter() const { return d->foreColorFooter; }
-void varoreport::setForeColorFooter(qint32 color) { d->foreColorFooter = color; }
+void varoreport::setForeColorFooter(qint32 color) { d->foreColorFooter = color; emit PropertyChanged(QStringLiteral("ForeColorFooter")); }
 
 bool varoreport::ReportPrinted() const { return d->reportPrinted; }
 

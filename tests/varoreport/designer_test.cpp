@@ -9,6 +9,9 @@
 #include <QtDesigner/QExtensionManager>
 #include <QtDesigner/QFormBuilder>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
+#include <QFile>
+
+#include "ui_reportform.h"
 
 namespace {
 
@@ -90,6 +93,8 @@ TEST_F(DesignerPlugin, AFormSavedWithChangedPropertiesLoadsBackWithThem)
         header.setBold(true);
         control->setFontHeader(header);
         control->setForeColorFooter(255);
+        control->setPaperWidth(15);
+        control->setMarginLeft(3);
         QBuffer buffer(&xml);
         buffer.open(QIODevice::WriteOnly);
         builder.save(&buffer, &form);
@@ -106,6 +111,45 @@ TEST_F(DesignerPlugin, AFormSavedWithChangedPropertiesLoadsBackWithThem)
     EXPECT_EQ(control->FontHeader().pointSize(), 14);
     EXPECT_TRUE(control->FontHeader().bold());
     EXPECT_EQ(control->ForeColorFooter(), 255);
+    EXPECT_EQ(control->PaperWidth(), 15);
+    EXPECT_EQ(control->MarginLeft(), 3);
+    EXPECT_EQ(control->PaperHeight(), 29);
+}
+
+// What the form holds: paper, margin, enumerations by name, a font and a colour.
+void expectFormProperties(varoreport* control)
+{
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->PaperWidth(), 15);
+    EXPECT_EQ(control->PaperHeight(), 29);
+    EXPECT_EQ(control->MarginLeft(), 3);
+    EXPECT_EQ(control->Orientation(), OLandscape);
+    EXPECT_EQ(control->BorderStyle(), BSNone);
+    EXPECT_EQ(control->ZoomFactor(), EZF50);
+    EXPECT_EQ(control->FontHeader().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(control->FontHeader().pointSize(), 14);
+    EXPECT_TRUE(control->FontHeader().bold());
+    EXPECT_TRUE(control->FontHeader().italic());
+    EXPECT_EQ(control->ForeColorFooter(), 255);
+}
+
+TEST_F(DesignerPlugin, AFormFileLoadsThroughThePlugin)
+{
+    QFormBuilder builder;
+    builder.setPluginPath({QFileInfo(QStringLiteral(VARO_PLUGIN_FILE)).absolutePath()});
+    QFile file(QStringLiteral(VARO_FORM_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::unique_ptr<QWidget> form(builder.load(&file));
+    ASSERT_TRUE(form) << qPrintable(builder.errorString());
+    expectFormProperties(form->findChild<varoreport*>(QStringLiteral("report1")));
+}
+
+TEST_F(DesignerPlugin, AFormBuiltThroughUicShowsItsProperties)
+{
+    QWidget form;
+    Ui::ReportForm ui;
+    ui.setupUi(&form);
+    expectFormProperties(ui.report1);
 }
 
 } // namespace

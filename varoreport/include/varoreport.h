@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include "varoreportproperties.h"
 #include <exception>
 #include <memory>
 
@@ -135,12 +136,12 @@ using VaroReport::BSFixedSingle;
 // counts as true only when it is -1, a bool as itself, anything else as false.
 class VAROREPORT_EXPORT varoreport : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(qint16 PaperWidth READ PaperWidth WRITE setPaperWidth)
-    Q_PROPERTY(qint16 PaperHeight READ PaperHeight WRITE setPaperHeight)
-    Q_PROPERTY(qint16 MarginTop READ MarginTop WRITE setMarginTop)
-    Q_PROPERTY(qint16 MarginBottom READ MarginBottom WRITE setMarginBottom)
-    Q_PROPERTY(qint16 MarginLeft READ MarginLeft WRITE setMarginLeft)
-    Q_PROPERTY(qint16 MarginRight READ MarginRight WRITE setMarginRight)
+    Q_PROPERTY(int PaperWidth READ PaperWidth WRITE setPaperWidthValue)
+    Q_PROPERTY(int PaperHeight READ PaperHeight WRITE setPaperHeightValue)
+    Q_PROPERTY(int MarginTop READ MarginTop WRITE setMarginTopValue)
+    Q_PROPERTY(int MarginBottom READ MarginBottom WRITE setMarginBottomValue)
+    Q_PROPERTY(int MarginLeft READ MarginLeft WRITE setMarginLeftValue)
+    Q_PROPERTY(int MarginRight READ MarginRight WRITE setMarginRightValue)
     Q_PROPERTY(VaroReport::EOrientation Orientation READ Orientation WRITE setOrientation)
     Q_PROPERTY(QFont FontHeader READ FontHeader WRITE setFontHeader)
     Q_PROPERTY(QFont FontDetail READ FontDetail WRITE setFontDetail)
@@ -154,6 +155,8 @@ class VAROREPORT_EXPORT varoreport : public QWidget {
     Q_PROPERTY(VaroReport::EZoomFactor ZoomFactor READ ZoomFactor WRITE setZoomFactor NOTIFY zoomFactorChanged)
     Q_PROPERTY(qint16 CurrentPage READ CurrentPage NOTIFY currentPageChanged STORED false)
     Q_PROPERTY(qint16 Pages READ Pages NOTIFY pagesChanged STORED false)
+    Q_PROPERTY(VaroReport::EBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(qint32 hWnd READ hWnd DESIGNABLE false STORED false)
 
 public:
     explicit varoreport(QWidget* parent = nullptr);
@@ -274,6 +277,31 @@ public:
     Q_INVOKABLE QString CurrentPrinterName() const;
     Q_INVOKABLE QString CurrentPrinterPort() const;
 
+    // --- properties and their persistence ------------------------------------
+    // The font objects behind FontHeader, FontDetail and FontFooter. They are
+    // references: changing the object changes the font of every property that
+    // refers to it (a new instance has one object for all three).
+    varo::ReportFont FontHeaderObject() const;
+    void setFontHeaderObject(const varo::ReportFont& font);
+    varo::ReportFont FontDetailObject() const;
+    void setFontDetailObject(const varo::ReportFont& font);
+    varo::ReportFont FontFooterObject() const;
+    void setFontFooterObject(const varo::ReportFont& font);
+    // The control's own border; a value other than BSNone and BSFixedSingle fails with 380.
+    EBorderStyle BorderStyle() const;
+    void setBorderStyle(EBorderStyle style);
+    // The control's native window handle.
+    qint32 hWnd() const;
+    // Life-cycle hooks a container calls: a new instance placed by a designer
+    // takes the parent's font and text colour and the default page; a stored
+    // instance is read from, or saved to, the container's property bag.
+    // Reading a ZoomFactor outside EZF25 to EZF200 fails with 380.
+    void InitProperties();
+    void ReadProperties(varo::PropertyBag& bag);
+    void WriteProperties(varo::PropertyBag& bag) const;
+    // The about window, modal; returns when it closes.
+    Q_INVOKABLE void AboutBox();
+
     // The platform error number of an exception the control threw, 0 for any other.
     static int ErrorNumber(const std::exception& error) noexcept;
 
@@ -303,7 +331,9 @@ signals:
     // could and reports it here instead of throwing into the event loop.
     void ErrorOccurred(int Number, const QString& Description);
 
-    // Property change notifications.
+    // Property change notifications. PropertyChanged reports every set of a
+    // property by its name, so a designer can mark the form as modified.
+    void PropertyChanged(const QString& PropertyName);
     void zoomFactorChanged(VaroReport::EZoomFactor zoom);
     void currentPageChanged(qint16 page);
     void pagesChanged(qint16 pages);
@@ -316,6 +346,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The property system's path for the 16-bit sizes: a value that does not
+    // fit is refused with ErrorOccurred(6) instead of being cut.
+    void setPaperWidthValue(int cm);
+    void setPaperHeightValue(int cm);
+    void setMarginTopValue(int cm);
+    void setMarginBottomValue(int cm);
+    void setMarginLeftValue(int cm);
+    void setMarginRightValue(int cm);
+
     class Q_DECL_HIDDEN Private;
     std::unique_ptr<Private> d;
 };
