@@ -6,9 +6,13 @@
 #include "form4.h"
 #include "form22.h"
 #include "form5.h"
+#include "faultdesk.h"
 #include "memberimport.h"
+#include "printerchoice.h"
+#include "printers.h"
 #include "programstate.h"
 #include "systemprinters.h"
+#include "vorschau.h"
 #include "windows.h"
 
 namespace app {
@@ -24,7 +28,14 @@ void registerWindows()
     windows.registerWindow(QStringLiteral("Form5"), [&state] { return new reports::Form5(state); });
     windows.registerWindow(QStringLiteral("Form22"),
                            [&state] { return new reports::Form22(state, reports::systemPrinterAccess()); });
-    // "vorschau" (preview) is registered here once the reports library has it.
+    // Asking for a report while the preview is open shows that report in a fresh preview.
+    windows.registerWindow(QStringLiteral("vorschau"), [&state] { return new reports::vorschau(state); },
+                           store::WindowRegistry::ShowMode::Reopen);
+
+    // The error protocol is printed on the program's current printer too.
+    faultdesk::FaultDesk::instance().setPrinterSetup([&state](QPrinter& printer) {
+        return platform::printers::setUp(printer, store::currentPrinterName(state));
+    });
 
     Form1::setMemberImport([&state](faultdesk::Procedure& p, QWidget* parent) {
         masterdata::importMembersClick(p, state, parent);

@@ -5,6 +5,7 @@
 #include "faultdeskdialog.h"
 #include "messagebox.h"
 #include "numbers.h"
+#include "printers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QSequentialIterable>
 #include <QStandardPaths>
@@ -256,6 +256,7 @@ QString FaultDesk::executablePath() const
 
 int16_t FaultDesk::OnError(const QString& AktModul, const QString& AktProc, int16_t ContBits)
 {
+    ++m_failureCount;
     if (m_inOnError) {
         // A failure while the dialog is up (something painted behind it): log it,
         // leave that procedure and keep the dialog on the first failure.
@@ -483,15 +484,10 @@ namespace {
 
 bool defaultPrinterSetup(QPrinter& printer)
 {
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-        if (all.isEmpty())
-            return false;
-        info = all.first();
-    }
-    printer.setPrinterName(info.printerName());
-    return true;
+    QString name = platform::printers::defaultName();
+    if (name.isEmpty())
+        name = platform::printers::names().value(0);
+    return platform::printers::setUp(printer, name);
 }
 
 QWidget* messageParent(FaultDesk& desk)

@@ -85,6 +85,9 @@ public:
 
     // The failure shown last.
     const Failure& lastFailure() const { return m_failure; }
+    // How many failures OnError has taken so far (a print run that met one
+    // sends nothing).
+    quint64 failureCount() const { return m_failureCount; }
     int16_t lastAnswer() const { return m_lastAnswer; }
     // The trace as the dialog showed it with the last failure.
     QStringList shownTrace() const { return m_shownTrace; }
@@ -157,7 +160,7 @@ public:
     void setSystemInfo(const SystemInfo& info) { m_systemInfo = info; m_haveSystemInfo = true; }
     // Sets up the printer for printProtocol (the program's current printer; tests:
     // PDF output). Returns false when there is no printer to print on. Default:
-    // the system's default printer.
+    // the system's default printer (platform/printers).
     using PrinterSetup = std::function<bool(QPrinter&)>;
     void setPrinterSetup(PrinterSetup setup) { m_printerSetup = std::move(setup); }
 
@@ -181,6 +184,7 @@ private:
     bool m_failurePending = false;
     bool m_inOnError = false;
     int16_t m_lastAnswer = 0;
+    quint64 m_failureCount = 0;
     QString m_programInfo;
     QString m_lastLogPath;
 

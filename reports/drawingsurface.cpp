@@ -34,25 +34,39 @@ void RecordedPage::clear()
     m_texts.clear();
 }
 
+void TextPainter::draw(const QString& fontName, double fontSize, bool fontBold, double x, double y,
+                       const QString& text)
+{
+    if (fontName != m_name || fontSize != m_size || fontBold != m_bold) {
+        const QPaintDevice* device = m_painter.device();
+        const QFont font = twipsFont(fontName, fontSize, fontBold, device);
+        m_painter.setFont(font);
+        m_ascent = QFontMetricsF(font, const_cast<QPaintDevice*>(device)).ascent();
+        m_name = fontName;
+        m_size = fontSize;
+        m_bold = fontBold;
+    }
+    m_painter.drawText(QPointF(x, y + m_ascent), text);
+}
+
 void RecordedPage::replay(QPainter& painter) const
 {
     painter.fillRect(QRectF(0, 0, m_width, m_height), Qt::white);
     painter.setPen(Qt::black);
-    const QPaintDevice* device = painter.device();
-    QString lastName;
-    double lastSize = -1;
-    bool lastBold = false;
-    double ascent = 0;
+    TextPainter texts(painter);
+    for (const DrawnText& t : m_texts)
+        texts.draw(t.fontName, t.fontSize, t.fontBold, t.x, t.y, t.text);
+}
+
+void RecordedPage::replayOnto(DrawingSurface& target) const
+{
     for (const DrawnText& t : m_texts) {
-        if (t.fontName != lastName || t.fontSize != lastSize || t.fontBold != lastBold) {
-            const QFont font = twipsFont(t.fontName, t.fontSize, t.fontBold, device);
-            painter.setFont(font);
-            ascent = QFontMetricsF(font, const_cast<QPaintDevice*>(device)).ascent();
-            lastName = t.fontName;
-            lastSize = t.fontSize;
-            lastBold = t.fontBold;
-        }
-        painter.drawText(QPointF(t.x, t.y + ascent), t.text);
+        target.fontName = t.fontName;
+        target.fontSize = t.fontSize;
+        target.fontBold = t.fontBold;
+        target.currentX = t.x;
+        target.currentY = t.y;
+        target.print(t.text);
     }
 }
 

@@ -34,6 +34,22 @@ public:
 // twips: on any device the text comes out size × 20 twips high.
 QFont twipsFont(const QString& name, double points, bool bold, const QPaintDevice* device);
 
+// Draws texts onto a painter whose user units are twips, keeping the font
+// between texts of the same font.
+class TextPainter {
+public:
+    explicit TextPainter(QPainter& painter) : m_painter(painter) {}
+    // `text` with its top-left corner at (x, y) twips.
+    void draw(const QString& fontName, double fontSize, bool fontBold, double x, double y, const QString& text);
+
+private:
+    QPainter& m_painter;
+    QString m_name;
+    double m_size = -1;
+    bool m_bold = false;
+    double m_ascent = 0;
+};
+
 // One drawn text of a recorded page.
 struct DrawnText {
     QString fontName;
@@ -54,7 +70,10 @@ public:
     void setSize(double widthTwips, double heightTwips) override;
 
     const std::vector<DrawnText>& texts() const { return m_texts; }
+    bool isEmpty() const { return m_texts.empty(); }
     void clear();
+    // Draws the page's texts again onto another surface (the printer).
+    void replayOnto(DrawingSurface& target) const;
     // Paints the page onto a painter whose user units are twips (the caller
     // sets the scale and clip). Fills the page white first.
     void replay(QPainter& painter) const;

@@ -31,6 +31,9 @@ public:
 
     // Where a page test breaks: a body line at this ypos or below begins a new page.
     static constexpr double PageBreakCm = 26.0;
+    // The page test: ypos has reached PageBreakCm. Steps of 0.7 cm are not
+    // exact in binary, so a sum that is 26 on paper counts as 26.
+    bool atPageEnd() const { return ypos >= PageBreakCm - 1e-9; }
 
     // The steps every report begins with: its window caption, the fonts,
     // seitenzahl = 1 on the host's first page. The header follows with seitenkopf.

@@ -1,5 +1,6 @@
 #include "reportkinds.h"
 
+#include "abrechnung.h"
 #include "memberlist.h"
 #include "overview.h"
 
@@ -18,9 +19,30 @@ Generator generatorFor(int16_t letzte_ausgabe)
         return ausgabe_teilnehmer;
     case 5:
         return ausgabe_alles;
+    case 10:
+        return ausgabe_abrechnung;
     default:
-        // 10, the evening settlement, joins with its generator.
         return nullptr;
+    }
+}
+
+QString documentName(int16_t letzte_ausgabe)
+{
+    switch (letzte_ausgabe) {
+    case 1:
+        return QStringLiteral("Zielkasse - Schießabend");
+    case 2:
+        return QStringLiteral("Zielkasse - Veranstaltung");
+    case 3:
+        return QStringLiteral("Zielkasse - Mitgliederliste");
+    case 4:
+        return QStringLiteral("Zielkasse - Teilnehmerliste");
+    case 5:
+        return QStringLiteral("Zielkasse - Schießabende");
+    case 10:
+        return QStringLiteral("Zielkasse - Abrechnung Schießabend");
+    default:
+        return QStringLiteral("Zielkasse");
     }
 }
 

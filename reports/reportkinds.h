@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstdint>
 
 namespace store {
@@ -15,5 +16,9 @@ using Generator = void (*)(ReportHost& host, store::ProgramState& state);
 
 // The generator of a report kind, or null for a kind without one (no page is drawn).
 Generator generatorFor(int16_t letzte_ausgabe);
+
+// The name a print job of that kind carries in the printer's queue
+// ("Zielkasse - Abrechnung Schießabend").
+QString documentName(int16_t letzte_ausgabe);
 
 } // namespace reports

@@ -1,54 +1,32 @@
 #include "systemprinters.h"
 
-#include "faultdesk.h"
+#include "printerchoice.h"
+#include "printers.h"
+#include "programstate.h"
 #include "runtimeerror.h"
-
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace reports {
 
-namespace {
-
-// Empty until a printer is picked: the system's default printer is used.
-QString& pickedPrinter()
-{
-    static QString name;
-    return name;
-}
-
-QString currentPrinterName()
-{
-    if (!pickedPrinter().isEmpty())
-        return pickedPrinter();
-    QString name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty()) {
-        const QStringList all = QPrinterInfo::availablePrinterNames();
-        if (all.isEmpty())
-            platform::raiseError(platform::ErrPrinter);
-        name = all.first();
-    }
-    return name;
-}
-
-} // namespace
-
+// The program's current printer lives in the program state, by position and
+// name; the preview prints on it and the error protocol too.
 PrinterAccess systemPrinterAccess()
 {
     PrinterAccess access;
-    access.installed = [] { return QPrinterInfo::availablePrinterNames(); };
+    access.installed = [] { return platform::printers::names(); };
     access.makeCurrent = [](int position) {
-        const QStringList all = QPrinterInfo::availablePrinterNames();
+        const QStringList all = platform::printers::names();
         if (position < 0 || position >= all.size())
             return;
-        const QString name = all[position];
-        pickedPrinter() = name;
-        faultdesk::FaultDesk::instance().setPrinterSetup([name](QPrinter& printer) {
-            printer.setPrinterName(name);
-            return true;
-        });
+        store::ProgramState& state = store::ProgramState::instance();
+        state.druckerindex = float(position + 1);
+        state.printerName = all[position];
     };
-    access.currentName = [] { return currentPrinterName(); };
+    access.currentName = [] {
+        const QString name = store::currentPrinterName(store::ProgramState::instance());
+        if (name.isEmpty())
+            platform::raiseError(platform::ErrPrinter, QStringLiteral("Es ist kein Drucker installiert."));
+        return name;
+    };
     return access;
 }
 

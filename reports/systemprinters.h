@@ -3,9 +3,10 @@
 
 namespace reports {
 
-// The installed printers as Qt lists them, and the program's current printer:
-// the one picked last in this run, else the system's default. A pick also
-// becomes the printer of the error protocol.
+// The installed printers (platform/printers), and the program's current
+// printer: the one picked last in this run, kept in the program state by
+// position and name, else the system's default. The preview and the error
+// protocol print on it.
 PrinterAccess systemPrinterAccess();
 
 } // namespace reports

@@ -48,6 +48,7 @@ void ProgramState::reset()
     ausgabe_tln = ausgabe_serientyp = ausgabe_mitgliederliste = 0;
     ausgabe_optionen = {};
     druckerindex = 0.0f;
+    printerName.clear();
     kopien = 1.0f;
     letzte_bezeichnung.clear();
     letztes_datum.clear();

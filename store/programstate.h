@@ -62,6 +62,10 @@ public:
 
     // Shared, not stored.
     float druckerindex = 0.0f;         // 1-based printer chosen; 0 = current printer
+    // The chosen printer's name, kept beside druckerindex so that a change of
+    // the system's list never turns the choice into another printer
+    // (printerchoice.h). Empty: the system's default printer.
+    QString printerName;
     float kopien = 1.0f;
     QString letzte_bezeichnung;
     QString letztes_datum;

@@ -10,9 +10,10 @@ WindowRegistry& WindowRegistry::instance()
     return registry;
 }
 
-void WindowRegistry::registerWindow(const QString& name, Factory factory)
+void WindowRegistry::registerWindow(const QString& name, Factory factory, ShowMode mode)
 {
     m_factories[name] = std::move(factory);
+    m_modes[name] = mode;
 }
 
 void WindowRegistry::registerAction(const QString& name, Action action)
@@ -52,6 +53,14 @@ QWidget* WindowRegistry::find(const QString& name) const
 QWidget* WindowRegistry::show(const QString& name)
 {
     QWidget* window = find(name);
+    if (window && hasWindow(name) && m_modes[name] == ShowMode::Reopen) {
+        // The open one goes (it deletes itself once closed); a fresh one follows.
+        window->close();
+        if (window->isVisible())
+            return window; // it refused to close
+        m_open.erase(name);
+        window = nullptr;
+    }
     if (!window) {
         if (!hasWindow(name))
             return nullptr;
@@ -85,6 +94,7 @@ void WindowRegistry::clear()
         delete window.data();
     m_open.clear();
     m_factories.clear();
+    m_modes.clear();
     m_actions.clear();
 }
 

@@ -18,6 +18,8 @@
 // show(name) shows the window modeless: an open window is brought to the
 // front as it is; a window that was closed is made afresh (the registry makes
 // every window it creates delete itself on close), so it loads again.
+// A window registered with ShowMode::Reopen (the report preview) is closed
+// and made afresh on every show, so it shows what was just asked for.
 // A name without a factory shows nothing.
 //
 // Actions work the same way for routines of a higher library that a lower one
@@ -28,10 +30,11 @@ class WindowRegistry {
 public:
     using Factory = std::function<QWidget*()>;
     using Action = std::function<void()>;
+    enum class ShowMode { BringToFront, Reopen };
 
     static WindowRegistry& instance();
 
-    void registerWindow(const QString& name, Factory factory);
+    void registerWindow(const QString& name, Factory factory, ShowMode mode = ShowMode::BringToFront);
     void registerAction(const QString& name, Action action);
     bool hasWindow(const QString& name) const;
     bool hasAction(const QString& name) const;
@@ -50,6 +53,7 @@ public:
 
 private:
     std::map<QString, Factory> m_factories;
+    std::map<QString, ShowMode> m_modes;
     std::map<QString, Action> m_actions;
     mutable std::map<QString, QPointer<QWidget>> m_open;
 };

@@ -1,0 +1,309 @@
+#include "form2.h"
+#include "reportfixture.h"
+#include "vorschau.h"
+#include "windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include "printerchoice.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace reporttest;
+using reports::vorschau;
+
+namespace {
+
+class VorschauTest : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        cashbook::Form2::setSettlementPreview({});
+        store::WindowRegistry::instance().clear();
+        store::WindowRegistry::instance().registerWindow(
+            QStringLiteral("vorschau"), [this] { return new vorschau(s); },
+            store::WindowRegistry::ShowMode::Reopen);
+    }
+    void TearDown() override
+    {
+        store::WindowRegistry::instance().clear();
+        vorschau::setScreenSize({});
+        ReportTest::TearDown();
+    }
+
+    // The settlement, asked for as the cash book does it.
+    vorschau* open()
+    {
+        s.letzte_ausgabe = 10;
+        return qobject_cast<vorschau*>(store::WindowRegistry::instance().show(QStringLiteral("vorschau")));
+    }
+    template <class W>
+    static W* ctl(const QWidget* w, const char* name)
+    {
+        W* c = w->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static QString text(const QWidget* w, const char* name) { return ctl<QLineEdit>(w, name)->text(); }
+    static void click(const QWidget* w, const char* name)
+    {
+        QTest::mouseClick(ctl<QPushButton>(w, name), Qt::LeftButton);
+    }
+    // The canvases shown: only the one Text1 names.
+    static QList<int> shownPages(const vorschau* v)
+    {
+        QList<int> shown;
+        for (int n = 1; n <= v->canvasCount(); ++n)
+            if (!v->Document(n)->isHidden())
+                shown << n;
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST_F(VorschauTest, SettlementFromTheCashBook)
+{
+    put<store::Schiessabend>({evening(QStringLiteral("Mittwoch"), QStringLiteral("07.03.2004"))});
+    put<store::Teilnehmer>({line(12, QStringLiteral("Maier Hans"), 2, 3.0f, QStringLiteral("Luftgewehr"), 1),
+                            line(5, QStringLiteral("Andere Anna"), 9, 9.0f, QStringLiteral("Zimmerstutzen"), 2),
+                            line(7, QStringLiteral("Huber Eva"), 3, 4.5f, QStringLiteral("Luftpistole"), 1)});
+    store::Veranstaltung event;
+    event.bezeichnung = QStringLiteral("Vereinsabend");
+    event.jahr = 2004;
+    put<store::Veranstaltung>({event});
+    openFiles();
+    s.akt_abend = 1;
+    s.akt_veranstaltung = 1;
+    cashbook::Form2 cashBook(s);
+    cashBook.show();
+    QTest::mouseClick(cashBook.findChild<QPushButton*>(QStringLiteral("Command6")), Qt::LeftButton);
+    EXPECT_EQ(s.letzte_ausgabe, 10);
+    auto* v = qobject_cast<vorschau*>(store::WindowRegistry::instance().find(QStringLiteral("vorschau")));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Alle Verabstaltungen"));
+    EXPECT_EQ(text(v, "Text1"), QStringLiteral("Seite 1/1"));
+    EXPECT_EQ(text(v, "Text3"), QStringLiteral("1"));
+    EXPECT_EQ(text(v, "Text4"), QStringLiteral("Drucker A"));
+    EXPECT_EQ(v->findChild<QAction*>(QStringLiteral("prs"))->toolTip(), QStringLiteral("Drucker A"));
+    // "Drucker A" has 4 mm at the top.
+    EXPECT_DOUBLE_EQ(v->rand_oben(), 0.4);
+    ASSERT_EQ(v->seitenzahl(), 1);
+    EXPECT_EQ(v->akt_seite(), 1);
+    EXPECT_EQ(shownPages(v), QList<int>{1});
+    const auto& page = v->pages().page(1);
+    const auto title = find(page, QStringLiteral("Ausgabe Schießabend Mittwoch vom 07.03.2004"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(std::make_pair(title->x, title->y), std::make_pair(283.5, 283.5));
+    EXPECT_EQ(lineAt(page, 2.9 * 567).value(0), QStringLiteral(" 12"));
+    EXPECT_EQ(lineAt(page, 3.6 * 567).value(0), QStringLiteral(" 7"));
+    EXPECT_EQ(lineAt(page, 5.3 * 567), (QStringList{"Gesamt:", "2 Teilnehmer", "5", "7,50 €"}));
+
+    // Asking again while it is open gives a fresh preview of what was asked for.
+    QPointer<vorschau> first = v;
+    s.akt_abend = 0;
+    QTest::mouseClick(cashBook.findChild<QPushButton*>(QStringLiteral("Command6")), Qt::LeftButton);
+    auto* second = qobject_cast<vorschau*>(store::WindowRegistry::instance().find(QStringLiteral("vorschau")));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_TRUE(find(second->pages().page(1), QStringLiteral("Ausgabe Schießabend  vom ")));
+    for (const auto& f : answers->failures())
+        ADD_FAILURE() << f.module.toStdString() << "." << f.procedure.toStdString() << " " << f.number << " "
+                      << f.description.toStdString();
+    cashBook.close();
+}
+
+TEST_F(VorschauTest, PageButtonsAndCopies)
+{
+    eveningWithLines(80); // three pages
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->seitenzahl(), 3);
+    const struct {
+        const char* button;
+        const char* text;
+        int page;
+    } steps[] = {
+        {"Command1", "Seite 1/3", 1}, // previous on page 1 keeps page 1
+        {"Command2", "Seite 2/3", 2}, {"Command2", "Seite 3/3", 3},
+        {"Command2", "Seite 3/3", 3}, // next on the last page keeps it
+        {"Command3", "Seite 1/3", 1}, {"Command4", "Seite 3/3", 3}, {"Command1", "Seite 2/3", 2},
+    };
+    for (const auto& step : steps) {
+        click(v, step.button);
+        EXPECT_EQ(text(v, "Text1"), QString::fromLatin1(step.text)) << step.button;
+        EXPECT_EQ(v->akt_seite(), step.page);
+        EXPECT_EQ(shownPages(v), QList<int>{step.page});
+    }
+
+    // Copies: never below 1, no upper limit; Text3 only shows the count.
+    auto* upDown = ctl<reports::UpDownControl>(v, "UpDown1");
+    EXPECT_TRUE(ctl<QLineEdit>(v, "Text3")->isReadOnly());
+    EXPECT_TRUE(ctl<QLineEdit>(v, "Text1")->isReadOnly());
+    QTest::mouseClick(upDown->downButton(), Qt::LeftButton);
+    EXPECT_EQ(text(v, "Text3"), QStringLiteral("1"));
+    EXPECT_EQ(s.kopien, 1.0f);
+    QTest::mouseClick(upDown->upButton(), Qt::LeftButton);
+    QTest::mouseClick(upDown->upButton(), Qt::LeftButton);
+    EXPECT_EQ(text(v, "Text3"), QStringLiteral("3"));
+    QTest::mouseClick(upDown->downButton(), Qt::LeftButton);
+    EXPECT_EQ(s.kopien, 2.0f);
+
+    // Printing: two copies, two jobs of three pages; the preview keeps its pages and shows page 1.
+    v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
+    ASSERT_EQ(printers->jobs().size(), 2);
+    for (const QString& pdf : printers->jobs())
+        EXPECT_EQ(pdfPages(pdf), 3);
+    EXPECT_EQ(v->seitenzahl(), 3);
+    EXPECT_EQ(text(v, "Text1"), QStringLiteral("Seite 1/3"));
+    EXPECT_EQ(shownPages(v), QList<int>{1});
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Alle Verabstaltungen"));
+
+    // "Preview" draws the report again onto cleared pages.
+    const size_t texts = v->pages().page(1).texts().size();
+    click(v, "Command4");
+    v->findChild<QAction*>(QStringLiteral("Ausgaben(0)"))->trigger();
+    EXPECT_EQ(v->pages().page(1).texts().size(), texts);
+    EXPECT_EQ(v->seitenzahl(), 3);
+    EXPECT_EQ(shownPages(v), QList<int>{1});
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(VorschauTest, PageButtonsDoNothingBeforeAReport)
+{
+    openFiles();
+    s.letzte_ausgabe = 0;
+    auto* v = qobject_cast<vorschau*>(store::WindowRegistry::instance().show(QStringLiteral("vorschau")));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Printing/Previewing with Objects"));
+    for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
+        click(v, b);
+    EXPECT_EQ(v->seitenzahl(), 0);
+    EXPECT_EQ(v->akt_seite(), 0);
+    EXPECT_EQ(text(v, "Text1"), QString());
+    v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
+    EXPECT_TRUE(printers->jobs().isEmpty());
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(VorschauTest, DesignedScreenKeepsTheDesignedSizes)
+{
+    eveningWithLines(2);
+    vorschau::setScreenSize([] { return QSize(15360, 11520); });
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    auto* container = ctl<QWidget>(v, "DocumentContainer");
+    EXPECT_EQ(container->geometry(), QRect(4, 9, 904, 628)); // 60,135; 13560 × 9420 twips
+    EXPECT_EQ(ctl<QWidget>(v, "Frame1")->geometry(), QRect(4, 50, 975, 655));
+    auto* bar = ctl<reports::RangeScrollBar>(v, "HScroll1");
+    EXPECT_EQ(bar->mappedMinimum(), -10);
+    EXPECT_EQ(bar->mappedMaximum(), -1353);
+    EXPECT_EQ(bar->mappedValue(), -10);
+    // At -10 the page stands 10 twips inside the viewport; at the right end 1353 twips in.
+    EXPECT_EQ(v->Document(1)->x(), 1);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(bar->mappedValue(), -1353);
+    EXPECT_EQ(v->Document(1)->x(), 90); // 1353 twips
+    auto* vbar = ctl<reports::RangeScrollBar>(v, "VScroll1");
+    EXPECT_EQ(vbar->mappedMaximum(), 16443 + 50 - 9420);
+    vbar->setValue(vbar->maximum());
+    EXPECT_EQ(v->Document(1)->y(), -472); // -7073 twips
+
+    // Any other screen fits frame and viewport to it, never below zero.
+    vorschau::setScreenSize([] { return QSize(18000, 12000); });
+    v = open();
+    EXPECT_EQ(ctl<QWidget>(v, "DocumentContainer")->width(), 1148); // 18000 - 120 - 660 = 17220 twips
+    vorschau::setScreenSize([] { return QSize(600, 900); });
+    v = open();
+    EXPECT_EQ(ctl<QWidget>(v, "DocumentContainer")->size(), QSize(0, 0));
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(VorschauTest, NoPrinterInstalled)
+{
+    eveningWithLines(2);
+    printers->setPrinters({}, QString());
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(text(v, "Text4"), QString());
+    EXPECT_EQ(v->rand_oben(), 0.0);
+    EXPECT_EQ(v->seitenzahl(), 1);
+    EXPECT_TRUE(answers->failures().isEmpty());
+
+    v->findChild<QAction*>(QStringLiteral("Ausgaben(1)"))->trigger();
+    ASSERT_EQ(answers->failures().size(), 1);
+    const faultdesk::Failure& f = answers->failures().at(0);
+    EXPECT_EQ(f.number, 482);
+    EXPECT_TRUE(f.description.startsWith(QStringLiteral("Es ist kein Drucker installiert.")));
+    EXPECT_EQ(f.module, QStringLiteral("vorschau"));
+    EXPECT_EQ(f.procedure, QStringLiteral("drucken"));
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(VorschauTest, PrintsThePrinterItShowsAndTheReportItShows)
+{
+    put<store::Schiessabend>({evening(QStringLiteral("Lang"), QStringLiteral("01.03.2004")),
+                              evening(QStringLiteral("Anderer"), QStringLiteral("02.03.2004"))});
+    put<store::Teilnehmer>({line(1, QStringLiteral("Eins"), 1, 2.5f, QStringLiteral("LG"), 1),
+                            line(2, QStringLiteral("Zwei"), 1, 2.5f, QStringLiteral("LG"), 2)});
+    openFiles();
+    s.akt_abend = 1;
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    // The printer change dialog picks "Drucker B" and shows it.
+    ASSERT_TRUE(store::choosePrinter(s, QStringLiteral("Drucker B")));
+    v->showPrinterName(QStringLiteral("Drucker B"));
+    EXPECT_EQ(text(v, "Text4"), QStringLiteral("Drucker B"));
+    // Meanwhile another window asks for another evening without reopening the preview.
+    s.akt_abend = 2;
+    v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
+    ASSERT_EQ(printers->jobs().size(), 1);
+    EXPECT_EQ(printers->jobPrinters(), QStringList{"Drucker B"});
+    EXPECT_TRUE(pdfText(printers->jobs().at(0)).contains(QStringLiteral("Ausgabe Schießabend Lang vom 01.03.2004")));
+    EXPECT_EQ(s.akt_abend, 2);
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(VorschauTest, PrintsThroughCupsOnTheDefaultPrinter)
+{
+    // Only on the test queues of the CUPS PDF backend; never on a real printer.
+    printers.reset();
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (!defaultPrinter.startsWith(QStringLiteral("RLTestPDF")))
+        GTEST_SKIP() << "no CUPS PDF test queue as the default printer";
+    const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
+    const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QSet<QString> old(before.begin(), before.end());
+
+    eveningWithLines(40); // two pages
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(text(v, "Text4"), defaultPrinter);
+    v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
+    EXPECT_TRUE(answers->failures().isEmpty());
+    QString printed;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            for (const QString& name : out.entryList({QStringLiteral("*Abrechnung*.pdf")}, QDir::Files))
+                if (!old.contains(name) && pdfPages(out.filePath(name)) >= 1) {
+                    printed = out.filePath(name);
+                    return true;
+                }
+            return false;
+        },
+        120000);
+    ASSERT_TRUE(arrived) << "no output from the queue " << qPrintable(defaultPrinter);
+    EXPECT_EQ(pdfPages(printed), 2);
+    QFile::remove(printed);
+}
