@@ -276,6 +276,9 @@ vorschau::vorschau(store::ProgramState& state, QWidget* parent)
     createMenus();
     connectHandlers();
     s_open = this;
+    // Maximized; the size also holds where no window manager maximizes.
+    if (const QScreen* s = screen())
+        resize(s->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
     Form_Load();
 }
