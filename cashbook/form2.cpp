@@ -461,6 +461,7 @@ void Form2::Form_Load()
     // The member search, then the favourites.
     mgl->setUpdatesEnabled(false);
     const int64_t mitglieder = m_state.countOf<store::Mitglied>();
+    listview::FillBatch mglBatch(mgl);
     for (int64_t i = 1; i <= mitglieder && !p.left(); ++i) {
         p(50110, [&] {
             const store::Mitglied& m = readMember(i);
@@ -468,6 +469,7 @@ void Form2::Form_Load()
                                 displayName(m));
         });
     }
+    mglBatch.finish();
     mgl->setUpdatesEnabled(true);
     p(50120, [&] { zeige_favorit(); });
 
@@ -659,23 +661,42 @@ void Form2::Command6_Click()
 void Form2::zeigeAbend()
 {
     faultdesk::Procedure p(Module, QStringLiteral("zeigeAbend"), QStringLiteral("Private Sub zeigeAbend()"));
-    ParticipantTable abendTabelle;
-    ParticipantTable veranstaltungTabelle;
-    bool abendGefunden = false;
-    bool veranstaltungGefunden = false;
-    float veranstaltungSerien = 0.0f;
-    float veranstaltungEinnahmen = 0.0f;
-
-    p(50010, [&] { abend_einnahmen = 0.0; });
-    p(50020, [&] { abend_serien = 0; });
-    // Counted afresh: a new evening never inherits the count of the one before.
-    p(50021, [&] { abend_teilnehmer = 0; });
-    p(50030, [&] { daten->hide(); });
-    p(50040, [&] { daten->clearRows(); });
-
     const bool mehrtaegig = m_veranstaltung.mehrtaegig == 1;
     const int16_t n = m_state.anzahl_teilnehmer;
-    for (int i = 1; i <= n && !p.left(); ++i) {
+    ListedEvening& l = m_listed;
+    // After a booking the list only gains the new lines: what it shows and
+    // counts is what a new listing of every line would give.
+    const bool nurNeue = l.whole && l.abend == m_state.akt_abend && l.veranstaltung == m_state.akt_veranstaltung
+                         && l.mehrtaegig == mehrtaegig && n >= l.listed;
+    l.whole = false;
+    if (!nurNeue) {
+        l = ListedEvening{};
+        l.abend = m_state.akt_abend;
+        l.veranstaltung = m_state.akt_veranstaltung;
+        l.mehrtaegig = mehrtaegig;
+    }
+    int neuTeilnehmer = 0;
+    int neuVeranstaltungTeilnehmer = 0;
+
+    if (!nurNeue) {
+        p(50010, [&] { abend_einnahmen = 0.0; });
+        p(50020, [&] { abend_serien = 0; });
+        // Counted afresh: a new evening never inherits the count of the one before.
+        p(50021, [&] { abend_teilnehmer = 0; });
+    }
+    p(50030, [&] { daten->hide(); });
+    p(50040, [&] {
+        if (nurNeue) {
+            // As a new listing leaves it: nothing selected, the top in view.
+            daten->selectionModel()->clear();
+            daten->scrollToTop();
+        } else {
+            daten->clearRows();
+        }
+    });
+
+    listview::FillBatch batch(daten);
+    for (int i = l.listed + 1; i <= n && !p.left(); ++i) {
         QByteArrayView raw;
         store::Teilnehmer t;
         bool desAbends = false;
@@ -695,34 +716,40 @@ void Form2::zeigeAbend()
                                         + shown(t.serientyp) + u'\t'
                                         + platform::formatNumber(t.betrag, QStringLiteral("##.00")));
             });
-            abendGefunden = true;
+            l.abendGefunden = true;
             p(50070, [&] { abend_einnahmen += t.betrag; });
             p(50080, [&] { abend_serien = platform::toInt16(float(abend_serien) + t.serien); });
             p(50090, [&] {
-                const int j = abendTabelle.add(t.mitgliedsnr);
+                const int j = l.abendTabelle.add(t.mitgliedsnr);
                 if (j != 0) {
                     abend_teilnehmer = platform::toInt16(j);
-                    Text4->setText(QString::number(j));
+                    neuTeilnehmer = j;
                 }
             });
         }
         if (derVeranstaltung) {
             p(50100, [&] {
-                veranstaltungGefunden = true;
-                veranstaltungEinnahmen += t.betrag;
-                veranstaltungSerien += t.serien;
+                l.veranstaltungGefunden = true;
+                l.veranstaltungEinnahmen += t.betrag;
+                l.veranstaltungSerien += t.serien;
             });
             p(50110, [&] {
-                const int j = veranstaltungTabelle.add(t.mitgliedsnr);
+                const int j = l.veranstaltungTabelle.add(t.mitgliedsnr);
                 if (j != 0)
-                    Text8->setText(QString::number(j));
+                    neuVeranstaltungTeilnehmer = j;
             });
         }
+        l.listed = i;
     }
-
-    // An evening whose lines are all for member number 0 has no participant.
+    batch.finish();
+    // The participant fields show the last new participant's count, set once;
+    // an evening whose lines are all for member number 0 has no participant.
     p(50111, [&] {
-        if (abendGefunden && abendTabelle.count() == 0)
+        if (neuTeilnehmer != 0)
+            Text4->setText(QString::number(neuTeilnehmer));
+        if (neuVeranstaltungTeilnehmer != 0)
+            Text8->setText(QString::number(neuVeranstaltungTeilnehmer));
+        if (l.abendGefunden && l.abendTabelle.count() == 0)
             Text4->setText(QStringLiteral("0"));
     });
     p(50120, [&] { listview::LVColumnWidth(daten, true); });
@@ -730,9 +757,11 @@ void Form2::zeigeAbend()
     p(50140, [&] { Text6->setText(platform::formatNumber(abend_einnahmen, QStringLiteral("##0.00"))); });
     p(50150, [&] { Text5->setText(QString::number(abend_serien)); });
     p(50160, [&] {
-        Text9->setText(veranstaltungGefunden ? platform::numberTextSingle(veranstaltungSerien) : QString());
+        Text9->setText(l.veranstaltungGefunden ? platform::numberTextSingle(l.veranstaltungSerien) : QString());
     });
-    p(50170, [&] { Text10->setText(platform::formatNumber(veranstaltungEinnahmen, QStringLiteral("##0.00"))); });
+    p(50170, [&] { Text10->setText(platform::formatNumber(l.veranstaltungEinnahmen, QStringLiteral("##0.00"))); });
+    // Only a listing that ran through without a failure is built on later.
+    l.whole = !p.left() && p.failures() == 0;
 }
 
 // ---- Purchase entry -------------------------------------------------------------
@@ -877,6 +906,7 @@ void Form2::zeige_favorit()
     }
 
     Favorits->setUpdatesEnabled(false);
+    listview::FillBatch batch(Favorits);
     for (int i = 1; i <= m_state.anzahl_favoriten && !p.left(); ++i) {
         double nummer = 0.0;
         bool gelesen = false;
@@ -900,6 +930,7 @@ void Form2::zeige_favorit()
             }
         });
     }
+    batch.finish();
     Favorits->setUpdatesEnabled(true);
 }
 

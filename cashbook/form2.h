@@ -1,4 +1,5 @@
 #pragma once
+#include "participanttable.h"
 #include "records.h"
 
 #include <QDate>
@@ -138,6 +139,23 @@ private:
     int16_t mgl_auswahl = 0;
     // Enter was pressed while Text2 had the focus; only its release books.
     bool m_enterPressedHere = false;
+
+    // What zeigeAbend has taken in: lines 1..m_listed of the file for this
+    // evening and event, with the counts and sums of the event. While nothing
+    // else changed, a later call takes in only the lines booked since.
+    struct ListedEvening {
+        bool whole = false;
+        int listed = 0;
+        int16_t abend = 0;
+        int16_t veranstaltung = 0;
+        bool mehrtaegig = false;
+        ParticipantTable abendTabelle;
+        ParticipantTable veranstaltungTabelle;
+        bool abendGefunden = false;
+        bool veranstaltungGefunden = false;
+        float veranstaltungSerien = 0.0f;
+        float veranstaltungEinnahmen = 0.0f;
+    } m_listed;
 
     // The cash book's own current records.
     store::Schiessabend m_abend;

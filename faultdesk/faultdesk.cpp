@@ -158,25 +158,119 @@ QDateTime FaultDesk::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
+QTime FaultDesk::entryTime() const
+{
+    return m_clock ? m_clock().time() : localTimeOfDay();
+}
+
+void FaultDesk::addEntry(TraceLine&& line)
+{
+    // On top; when the trace is full the oldest line goes.
+    if (m_traceCount == MaxTraceEntries) {
+        traceLine(0) = std::move(line);
+        m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
+    } else {
+        traceLine(m_traceCount++) = std::move(line);
+    }
+}
+
 void FaultDesk::CallStack(const QString& entryText)
 {
-    const QTime time = m_clock ? m_clock().time() : localTimeOfDay();
-    m_trace.prepend(hhmmss(time) + entryText);
-    while (m_trace.size() > MaxTraceEntries)
-        m_trace.removeLast();
+    TraceLine line;
+    line.kind = TraceLine::EntryText;
+    line.first = entryText;
+    line.msecsOfDay = entryTime().msecsSinceStartOfDay();
+    addEntry(std::move(line));
+}
+
+void FaultDesk::CallStack(const QString& module, const QString& declaration)
+{
+    TraceLine line;
+    line.kind = TraceLine::Entry;
+    line.first = module;
+    line.second = declaration;
+    line.msecsOfDay = entryTime().msecsSinceStartOfDay();
+    addEntry(std::move(line));
+}
+
+void FaultDesk::addParam(TraceLine&& line)
+{
+    if (m_traceCount == 0) {
+        addEntry(std::move(line));
+        return;
+    }
+    // Directly below the newest line; when the trace is full the oldest goes.
+    if (m_traceCount == MaxTraceEntries) {
+        m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
+        --m_traceCount;
+    }
+    traceLine(m_traceCount) = std::move(traceLine(m_traceCount - 1));
+    traceLine(m_traceCount - 1) = std::move(line);
+    ++m_traceCount;
 }
 
 void FaultDesk::CallStackParam(const QString& paramName, const QString& renderedValue)
 {
-    const QString line = QLatin1Char('\t') + paramName + QStringLiteral(":\t") + renderedValue;
-    m_trace.insert(qMin<qsizetype>(1, m_trace.size()), line);
-    while (m_trace.size() > MaxTraceEntries)
-        m_trace.removeLast();
+    TraceLine line;
+    line.kind = TraceLine::ParamText;
+    line.first = paramName;
+    line.second = renderedValue;
+    addParam(std::move(line));
 }
 
 void FaultDesk::CallStackParam(const QString& paramName, const QVariant& value)
 {
-    CallStackParam(paramName, renderValue(value));
+    TraceLine line;
+    line.first = paramName;
+    // Values whose text depends on nothing but themselves wait until the trace
+    // is read; the others (numbers and dates in the regional format, objects
+    // that may be gone by then) are written out now.
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        line.kind = TraceLine::Param;
+        line.value = value;
+        break;
+    default:
+        line.kind = TraceLine::ParamText;
+        line.second = renderValue(value);
+        break;
+    }
+    addParam(std::move(line));
+}
+
+QString FaultDesk::render(const TraceLine& line)
+{
+    switch (line.kind) {
+    case TraceLine::Entry:
+        return hhmmss(QTime::fromMSecsSinceStartOfDay(line.msecsOfDay)) + QLatin1Char('[') + line.first
+            + QStringLiteral("] ") + line.second;
+    case TraceLine::EntryText:
+        return hhmmss(QTime::fromMSecsSinceStartOfDay(line.msecsOfDay)) + line.first;
+    case TraceLine::Param:
+        return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + renderValue(line.value);
+    case TraceLine::ParamText:
+        break;
+    }
+    return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + line.second;
+}
+
+QStringList FaultDesk::trace() const
+{
+    QStringList lines;
+    lines.reserve(m_traceCount);
+    for (int i = m_traceCount - 1; i >= 0; --i)
+        lines.append(render(traceLine(i)));
+    return lines;
 }
 
 void FaultDesk::CallStackParamObject(const QString& paramName, const QObject* object)
@@ -270,7 +364,7 @@ int16_t FaultDesk::OnError(const QString& AktModul, const QString& AktProc, int1
             m_failure.line = 0;
         }
         m_failurePending = false;
-        m_shownTrace = m_trace;
+        m_shownTrace = trace();
         AppendProtocolFile();
         m_failure = shown;
         m_shownTrace = shownTrace;
@@ -291,7 +385,7 @@ int16_t FaultDesk::OnError(const QString& AktModul, const QString& AktProc, int1
     m_failurePending = false;
     m_failure.module = AktModul;
     m_failure.procedure = AktProc;
-    m_shownTrace = m_trace;
+    m_shownTrace = trace();
 
     if (m_programInfo.isEmpty()) {
         m_programInfo = QFileInfo(executablePath()).completeBaseName() + QStringLiteral("  V")

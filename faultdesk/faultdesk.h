@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -59,14 +60,22 @@ public:
     // Registers a procedure entry ("[Form2] Private Sub Command4_Click()"),
     // prefixed with the time of entry.
     void CallStack(const QString& entryText);
+    // The same for "[" + module + "] " + declaration, put together when read.
+    void CallStack(const QString& module, const QString& declaration);
     // Logs one parameter below the newest entry; the value is already rendered.
     void CallStackParam(const QString& paramName, const QString& renderedValue);
     // The same with the value rendered by renderValue().
     void CallStackParam(const QString& paramName, const QVariant& value);
     void CallStackParamObject(const QString& paramName, const QObject* object);
-    // Trace entries, newest first.
-    QStringList trace() const { return m_trace; }
-    void clearTrace() { m_trace.clear(); }
+    // Trace entries, newest first. Entries keep their values and are written
+    // out as text only here.
+    QStringList trace() const;
+    void clearTrace()
+    {
+        for (TraceLine& line : m_trace)
+            line = TraceLine{};
+        m_traceFirst = m_traceCount = 0;
+    }
 
     // "[ARRAY]", "[NULL]" (a QVariant holding nullptr), "[EMPTY]" (an invalid
     // QVariant), the text form of any other value, "[NOTHING]" / "[OBJECT:Class]"
@@ -178,7 +187,27 @@ private:
     SaveResult saveTo(const QString& path, QWidget* parent);
     QString ensureFallbackFolder() const;
 
-    QStringList m_trace;
+    // One line of the trace as recorded: a procedure entry (time, module,
+    // declaration) or a parameter (name, value), oldest first.
+    struct TraceLine {
+        QString first;           // entry: the module, or the whole entry text; parameter: the name
+        QString second;          // entry: the declaration; parameter: the value when already text
+        QVariant value;          // parameter: the value, written out when read
+        int msecsOfDay = 0;      // entry: the time of entry
+        enum Kind : quint8 { Entry, EntryText, Param, ParamText } kind = Entry;
+    };
+    static QString render(const TraceLine& line);
+    void addEntry(TraceLine&& line);
+    void addParam(TraceLine&& line);
+    QTime entryTime() const;
+    // Line i of the trace, counted from the oldest.
+    TraceLine& traceLine(int i) { return m_trace[size_t((m_traceFirst + i) % MaxTraceEntries)]; }
+    const TraceLine& traceLine(int i) const { return m_trace[size_t((m_traceFirst + i) % MaxTraceEntries)]; }
+
+    // The last 40 lines, kept in place: a new line takes the slot of the one it pushes out.
+    std::array<TraceLine, MaxTraceEntries> m_trace;
+    int m_traceFirst = 0;
+    int m_traceCount = 0;
     QStringList m_shownTrace;   // the trace as shown with the last failure
     Failure m_failure;
     bool m_failurePending = false;

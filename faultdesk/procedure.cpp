@@ -11,7 +11,7 @@ Procedure::Procedure(const QString& module, const QString& name, const QString& 
     : m_module(module)
     , m_name(name)
 {
-    FaultDesk::instance().CallStack(QLatin1Char('[') + module + QStringLiteral("] ") + declaration);
+    FaultDesk::instance().CallStack(module, declaration);
 }
 
 Procedure& Procedure::param(const QString& name, const QVariant& value)
@@ -35,6 +35,7 @@ Procedure& Procedure::paramObject(const QString& name, const QObject* object)
 Answer Procedure::handleFailure(const platform::RuntimeError& error)
 {
     FaultDesk& desk = FaultDesk::instance();
+    ++m_failures;
     QString description = error.description();
     if (description.isEmpty())
         description = platform::RuntimeError::standardDescription(error.number());

@@ -97,6 +97,8 @@ public:
     // Marks the procedure as left without a failure (an early return of the body).
     void leave() { m_left = true; }
     bool left() const { return m_left; }
+    // How many failures went to the error dialog so far.
+    int failures() const { return m_failures; }
     int line() const { return m_line; }
     const QString& module() const { return m_module; }
     const QString& name() const { return m_name; }
@@ -113,6 +115,7 @@ private:
     QString m_module;
     QString m_name;
     int m_line = 0;
+    int m_failures = 0;
     bool m_left = false;
 };
 

@@ -1,5 +1,7 @@
 #include "listview.h"
 
+#include "contentwidths_p.h"
+
 #include "numbers.h"
 #include "runtimeerror.h"
 #include "units.h"
@@ -35,7 +37,9 @@ bool ListItem::operator<(const QTreeWidgetItem& other) const
     return list->compareTexts(text(column), other.text(column)) < 0;
 }
 
-ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_collator(QLocale())
+
+ListView::ListView(QWidget* parent)
+    : QTreeWidget(parent), m_widths(std::make_unique<Widths>()), m_collator(QLocale())
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_collator.setNumericMode(false);
@@ -59,24 +63,47 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_collator(QLocale())
 
     // The key index follows the rows in and out of the list, however they go.
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-        if (!parent.isValid())
+        if (!parent.isValid()) {
             registerKeys(first, last);
+            widthsRowsInserted(first, last);
+        }
     });
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
                 if (!parent.isValid())
                     unregisterKeys(first, last);
+                // A row moving to its sorted place takes its widths along.
+                if (!m_movingRow)
+                    widthsInvalidate();
             });
     connect(model(), &QAbstractItemModel::modelReset, this, [this] {
         m_keys.clear();
         registerKeys(0, topLevelItemCount() - 1);
+        widthsReset();
     });
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                // Keys and tags are not shown; anything else may change a width.
+                for (const int role : roles) {
+                    if (role != KeyRole && role != TagRole && role != LargeIconRole && role != Qt::ForegroundRole) {
+                        widthsInvalidate();
+                        return;
+                    }
+                }
+                if (roles.isEmpty())
+                    widthsInvalidate();
+            });
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { widthsInvalidate(); });
+    connect(model(), &QAbstractItemModel::columnsRemoved, this, [this] { widthsInvalidate(); });
 }
 
 ListView::~ListView()
 {
     // The base class deletes the rows after our members are gone.
     disconnect(model(), nullptr, this, nullptr);
+    delete m_prepared;
+    qDeleteAll(m_batchTop);
+    qDeleteAll(m_batchEnd);
 }
 
 // ---- Columns ----------------------------------------------------------------
@@ -138,6 +165,52 @@ QTreeWidgetItem* ListView::insertRow(int position)
     return item;
 }
 
+QTreeWidgetItem* ListView::prepareRow(int position)
+{
+    insertPreparedRow(m_prepared);
+    m_prepared = new ListItem;
+    m_preparedPosition = position;
+    return m_prepared;
+}
+
+void ListView::insertPreparedRow(QTreeWidgetItem* item)
+{
+    if (!item || item != m_prepared)
+        return;
+    m_prepared = nullptr;
+    if (m_batchDepth > 0 && !m_sorted) {
+        const bool first = m_preparedPosition <= 0;
+        const bool last = m_preparedPosition >= rowCount();
+        if (first || last) {
+            (first ? m_batchTop : m_batchEnd).append(item);
+            const QString k = key(item);
+            if (!k.isEmpty())
+                m_keys.insert(k, item);
+            return;
+        }
+        flushBatch();
+    }
+    // Its cells are filled: the list sees one insertion and no cell changes.
+    insertTopLevelItem(std::clamp(m_preparedPosition, 0, topLevelItemCount()), item);
+}
+
+void ListView::flushBatch()
+{
+    if (!m_batchTop.isEmpty()) {
+        QList<QTreeWidgetItem*> rows = std::exchange(m_batchTop, {});
+        std::reverse(rows.begin(), rows.end());
+        insertTopLevelItems(0, rows);
+    }
+    if (!m_batchEnd.isEmpty())
+        insertTopLevelItems(topLevelItemCount(), std::exchange(m_batchEnd, {}));
+}
+
+void ListView::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        flushBatch();
+}
+
 // ---- Keys -------------------------------------------------------------------
 
 QString ListView::key(const QTreeWidgetItem* item)
@@ -149,7 +222,8 @@ void ListView::setKey(QTreeWidgetItem* item, const QString& newKey)
 {
     if (!item)
         platform::raiseError(platform::ErrObjectNotSet);
-    if (item->treeWidget() != this || item->parent())
+    const bool prepared = item == m_prepared;
+    if (!prepared && (item->treeWidget() != this || item->parent()))
         platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
     const QString old = key(item);
     if (old == newKey)
@@ -162,7 +236,8 @@ void ListView::setKey(QTreeWidgetItem* item, const QString& newKey)
     if (!old.isEmpty() && m_keys.value(old) == item)
         m_keys.remove(old);
     item->setData(0, KeyRole, newKey.isEmpty() ? QVariant() : QVariant(newKey));
-    if (!newKey.isEmpty())
+    // A prepared row's key is registered as the row goes in.
+    if (!newKey.isEmpty() && !prepared)
         m_keys.insert(newKey, item);
 }
 
@@ -330,8 +405,10 @@ void ListView::placeInSortOrder(QTreeWidgetItem* item)
         return;
     const bool wasCurrent = currentItem() == item;
     const bool wasSelected = item->isSelected();
+    m_movingRow = true;
     takeTopLevelItem(from);
     insertTopLevelItem(lo, item);
+    m_movingRow = false;
     if (wasSelected)
         item->setSelected(true);
     if (wasCurrent)

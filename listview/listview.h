@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
+#include <memory>
+#include <utility>
 
 namespace listview {
 
@@ -65,19 +67,40 @@ public:
     // makes a column narrower than this).
     int designedColumnWidth(int column) const;
     void setDesignedColumnWidth(int column, int pixels);
-    // Pixels the widest cell of a column needs (every row is measured); -1
-    // without rows.
-    int contentWidth(int column) const { return sizeHintForColumn(column); }
+    // Pixels the widest cell of a column needs, as the view's own size hint
+    // for the column gives it; -1 without rows. Rows added since the last
+    // call are the only ones measured; a change to a shown cell or a removed
+    // row has the whole list measured again.
+    int contentWidth(int column) const;
 
     // ---- Rows -----------------------------------------------------------
-    int rowCount() const { return topLevelItemCount(); }
+    // Rows in the list, with those of an open batch.
+    int rowCount() const { return topLevelItemCount() + int(m_batchTop.size() + m_batchEnd.size()); }
     QTreeWidgetItem* rowAt(int position) const { return topLevelItem(position); }
     // Inserts a new empty ListItem at 0-based position (clamped to 0..rowCount()).
     // It does not take its sorted place; see placeInSortOrder.
     QTreeWidgetItem* insertRow(int position);
     QTreeWidgetItem* appendRow() { return insertRow(rowCount()); }
+    // A new empty ListItem that goes in at `position` once it is filled:
+    // setKey takes it already, insertPreparedRow (or the next prepareRow)
+    // puts it into the list. Filling a row off the list costs the list nothing.
+    QTreeWidgetItem* prepareRow(int position);
+    void insertPreparedRow(QTreeWidgetItem* item);
+
+    // While a batch is open, prepared rows that go in first or last wait and
+    // go in together when it closes: one insertion for the whole fill. Open
+    // one around a loop that only adds rows (see FillBatch).
+    void beginBatch() { ++m_batchDepth; }
+    void endBatch();
+    // Puts the waiting rows in now; the batch stays open.
+    void flushBatch();
     // Removes every row (the columns stay).
-    void clearRows() { clear(); }
+    void clearRows()
+    {
+        qDeleteAll(std::exchange(m_batchTop, {}));
+        qDeleteAll(std::exchange(m_batchEnd, {}));
+        clear();
+    }
 
     // ---- Keys -----------------------------------------------------------
     static QString key(const QTreeWidgetItem* item);
@@ -150,6 +173,7 @@ signals:
     void columnClick(int column);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -159,12 +183,53 @@ private:
     void unregisterKeys(int first, int last);
     void checkColumn(int column) const;
 
+    // Column widths kept as rows come in (contentwidths.cpp).
+    struct Widths;
+    void widthsRowsInserted(int first, int last);
+    void widthsInvalidate();
+    void widthsReset();
+    void measureRow(int row, QTreeWidgetItem* item) const;
+
+    int m_batchDepth = 0;
+    QList<QTreeWidgetItem*> m_batchTop;  // each one above the one before
+    QList<QTreeWidgetItem*> m_batchEnd;  // each one below the one before
+    QTreeWidgetItem* m_prepared = nullptr;
+    int m_preparedPosition = 0;
+    bool m_movingRow = false;
+    std::unique_ptr<Widths> m_widths;
+
     QList<int> m_designedWidths;
     QHash<QString, QTreeWidgetItem*> m_keys;
     QCollator m_collator;
     int m_sortKey = 0;
     bool m_sorted = false;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+// Opens a batch on a list for its lifetime (or until finish()):
+//     listview::FillBatch batch(daten);
+//     for (...) lvwAddRow(daten, 1, ...);
+//     batch.finish();
+//     LVColumnWidth(daten, true);
+class FillBatch {
+public:
+    explicit FillBatch(ListView* list) : m_list(list)
+    {
+        if (m_list)
+            m_list->beginBatch();
+    }
+    ~FillBatch() { finish(); }
+    FillBatch(const FillBatch&) = delete;
+    FillBatch& operator=(const FillBatch&) = delete;
+    void finish()
+    {
+        if (m_list)
+            m_list->endBatch();
+        m_list = nullptr;
+    }
+
+private:
+    ListView* m_list;
 };
 
 } // namespace listview

@@ -126,6 +126,17 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
 
     int columns = 0;
     QTreeWidgetItem* item = nullptr;
+    // The row is filled before it goes into the list, so the list sees one
+    // insertion and no cell changes; it goes in however the procedure is left.
+    struct PutIn {
+        ListView* list = nullptr;
+        QTreeWidgetItem* row = nullptr;
+        ~PutIn()
+        {
+            if (list)
+                list->insertPreparedRow(row);
+        }
+    } putIn;
 
     p(50010, [&] {
         require(lvw);
@@ -136,10 +147,11 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
         if (Index) {
             if (*Index < 1 || *Index > lvw->rowCount() + 1)
                 platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
-            item = lvw->insertRow(*Index - 1);
+            item = lvw->prepareRow(*Index - 1);
         } else {
-            item = lvw->appendRow();
+            item = lvw->prepareRow(lvw->rowCount());
         }
+        putIn = {lvw, item};
     });
     p(50030, [&] {
         if (Key) {
@@ -186,12 +198,18 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
     p(50090, [&] {
         if (Bold && *Bold != 0) {
             require(item);
+            // Bold starts from the list's own font, which a row has once it is in.
+            if (lvw) {
+                lvw->insertPreparedRow(item);
+                lvw->flushBatch();
+            }
             for (int c = 0; c < std::max(1, columns); ++c)
                 ListView::setCellBold(item, c, true);
         }
     });
     p(50100, [&] {
         require(lvw);
+        lvw->insertPreparedRow(item);
         lvw->placeInSortOrder(item);
         lvw->viewport()->update();
     });

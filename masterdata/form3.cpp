@@ -214,6 +214,7 @@ void Form3::zeige_scheiben()
     faultdesk::Procedure p(Module, QStringLiteral("zeige_scheiben"), QStringLiteral("Private Sub zeige_scheiben()"));
     p(50010, [&] { daten->setUpdatesEnabled(false); });
     p(50020, [&] { daten->clearRows(); });
+    listview::FillBatch batch(daten);
     const int64_t count = m_state.countOf<store::Scheibe>();
     for (int64_t i = 1; i <= count && !p.left(); ++i) {
         QString limit;
@@ -229,6 +230,7 @@ void Form3::zeige_scheiben()
                                     + QLatin1Char('\t') + limit);
         });
     }
+    batch.finish();
     p(50060, [&] { listview::LVColumnWidth(daten, true); });
     p(50070, [&] { daten->setUpdatesEnabled(true); });
     // A list left half filled must still draw.

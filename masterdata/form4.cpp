@@ -210,6 +210,7 @@ void form4::zeige_veranstaltung()
                            QStringLiteral("Private Sub zeige_veranstaltung()"));
     p(50010, [&] { daten->setUpdatesEnabled(false); });
     p(50020, [&] { daten->clearRows(); });
+    listview::FillBatch batch(daten);
     const int64_t count = m_state.countOf<store::Veranstaltung>();
     for (int64_t i = 1; i <= count && !p.left(); ++i) {
         QString kind;
@@ -222,6 +223,7 @@ void form4::zeige_veranstaltung()
                                     + QLatin1Char('\t') + kind);
         });
     }
+    batch.finish();
     p(50060, [&] { listview::LVColumnWidth(daten, true); });
     p(50070, [&] { daten->setUpdatesEnabled(true); });
     // A list left half filled must still draw.

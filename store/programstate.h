@@ -111,7 +111,7 @@ public:
     template <class R> const R& read(int64_t number)
     {
         R& current = currentOf<R>();
-        current = fileOf<R>().template read<R>(number);
+        fileOf<R>().read(number, current);
         return current;
     }
     // Writes `record` under `number`; it becomes the current record of its type.

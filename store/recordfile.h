@@ -68,6 +68,13 @@ public:
         checkLength(R::Length);
         return R::decode(recordData(number), R::Length);
     }
+    // The same into an existing record (see the records' decode).
+    template <class R>
+    void read(int64_t number, R& into) const
+    {
+        checkLength(R::Length);
+        R::decode(recordData(number), R::Length, into);
+    }
     template <class R>
     void write(int64_t number, const R& record)
     {

@@ -6,6 +6,10 @@
 #include <QtEndian>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace store {
 namespace {
 
@@ -77,6 +81,32 @@ bool hasCp1252Specials(const char* p, int width)
     return false;
 }
 
+// Latin-1 bytes widened to UTF-16; false when a byte of 0x80..0x9F turns up,
+// where Windows-1252 differs (what was written by then is to be replaced).
+bool widenLatin1(const char* p, int width, char16_t* out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top3 = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    for (; i + 16 <= width; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top3), c1)) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < width; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b >= 0x80 && b <= 0x9F)
+            return false;
+        out[i] = b;
+    }
+    return true;
+}
+
 // Takes one record's bytes apart; bytes beyond what was read count as zero.
 class Decoder {
 public:
@@ -92,15 +122,22 @@ public:
         }
     }
 
-    QString text(int width)
+    // A text into a string that may already hold one: a string nobody else
+    // shares keeps its memory, so a scan through a current record allocates nothing.
+    void text(int width, QString& into)
     {
         const char* p = m_data + m_pos;
         m_pos += width;
-        // Most texts hold no byte of 0x80..0x9F, where Windows-1252 and
-        // Latin-1 differ; those decode on the fast path.
-        if (hasCp1252Specials(p, width))
-            return platform::fromCp1252(p, width);
-        return QString::fromLatin1(p, width);
+        if (into.isDetached() && into.capacity() >= width) {
+            if (into.size() != width)
+                into.resize(width);
+            if (widenLatin1(p, width, reinterpret_cast<char16_t*>(into.data())))
+                return;
+        } else if (!hasCp1252Specials(p, width)) {
+            into = QString::fromLatin1(p, width);
+            return;
+        }
+        into = platform::fromCp1252(p, width);
     }
     int16_t i16() { return qFromLittleEndian(get<int16_t>()); }
     int32_t i32() { return qFromLittleEndian(get<int32_t>()); }
@@ -157,15 +194,20 @@ QByteArray Schiessabend::encode() const
 
 Schiessabend Schiessabend::decode(const char* data, qsizetype size)
 {
-    Decoder d(data, size, Length);
     Schiessabend r;
-    r.bezeichnung = d.text(50);
-    r.datum = d.text(10);
-    r.teilnehmerzahl = d.i16();
-    r.serienzahl = d.i16();
-    r.einnahmen = d.f64();
-    r.veranstaltung = d.i16();
+    decode(data, size, r);
     return r;
+}
+
+void Schiessabend::decode(const char* data, qsizetype size, Schiessabend& into)
+{
+    Decoder d(data, size, Length);
+    d.text(50, into.bezeichnung);
+    d.text(10, into.datum);
+    into.teilnehmerzahl = d.i16();
+    into.serienzahl = d.i16();
+    into.einnahmen = d.f64();
+    into.veranstaltung = d.i16();
 }
 
 QByteArray Mitglied::encode() const
@@ -183,16 +225,21 @@ QByteArray Mitglied::encode() const
 
 Mitglied Mitglied::decode(const char* data, qsizetype size)
 {
-    Decoder d(data, size, Length);
     Mitglied r;
-    r.name = d.text(20);
-    r.vorname = d.text(20);
-    r.mitgliedsnr = d.i32();
-    r.geburtstag = d.text(10);
-    r.zusatzzahl = d.f32();
-    r.zusatzzeichen = d.text(1);
-    r.startnr = d.i16();
+    decode(data, size, r);
     return r;
+}
+
+void Mitglied::decode(const char* data, qsizetype size, Mitglied& into)
+{
+    Decoder d(data, size, Length);
+    d.text(20, into.name);
+    d.text(20, into.vorname);
+    into.mitgliedsnr = d.i32();
+    d.text(10, into.geburtstag);
+    into.zusatzzahl = d.f32();
+    d.text(1, into.zusatzzeichen);
+    into.startnr = d.i16();
 }
 
 QByteArray Scheibe::encode() const
@@ -206,12 +253,17 @@ QByteArray Scheibe::encode() const
 
 Scheibe Scheibe::decode(const char* data, qsizetype size)
 {
-    Decoder d(data, size, Length);
     Scheibe r;
-    r.bezeichnung = d.text(30);
-    r.betrag = d.f64();
-    r.nachkauf = d.f32();
+    decode(data, size, r);
     return r;
+}
+
+void Scheibe::decode(const char* data, qsizetype size, Scheibe& into)
+{
+    Decoder d(data, size, Length);
+    d.text(30, into.bezeichnung);
+    into.betrag = d.f64();
+    into.nachkauf = d.f32();
 }
 
 QByteArray Veranstaltung::encode() const
@@ -225,12 +277,17 @@ QByteArray Veranstaltung::encode() const
 
 Veranstaltung Veranstaltung::decode(const char* data, qsizetype size)
 {
-    Decoder d(data, size, Length);
     Veranstaltung r;
-    r.bezeichnung = d.text(50);
-    r.mehrtaegig = d.i16();
-    r.jahr = d.i16();
+    decode(data, size, r);
     return r;
+}
+
+void Veranstaltung::decode(const char* data, qsizetype size, Veranstaltung& into)
+{
+    Decoder d(data, size, Length);
+    d.text(50, into.bezeichnung);
+    into.mehrtaegig = d.i16();
+    into.jahr = d.i16();
 }
 
 QByteArray Teilnehmer::encode() const
@@ -252,20 +309,25 @@ QByteArray Teilnehmer::encode() const
 
 Teilnehmer Teilnehmer::decode(const char* data, qsizetype size)
 {
-    Decoder d(data, size, Length);
     Teilnehmer r;
-    r.serien = d.f32();
-    r.betrag = d.f32();
-    r.serientyp = d.text(20);
-    r.zusatzzeichen = d.text(1);
-    r.zusatzzahl = d.f32();
-    r.name = d.text(50);
-    r.mitgliedsnr = d.i32();
-    r.geburtstag = d.text(10);
-    r.abend = d.i16();
-    r.startnr = d.i16();
-    r.veranstaltung = d.i16();
+    decode(data, size, r);
     return r;
+}
+
+void Teilnehmer::decode(const char* data, qsizetype size, Teilnehmer& into)
+{
+    Decoder d(data, size, Length);
+    into.serien = d.f32();
+    into.betrag = d.f32();
+    d.text(20, into.serientyp);
+    d.text(1, into.zusatzzeichen);
+    into.zusatzzahl = d.f32();
+    d.text(50, into.name);
+    into.mitgliedsnr = d.i32();
+    d.text(10, into.geburtstag);
+    into.abend = d.i16();
+    into.startnr = d.i16();
+    into.veranstaltung = d.i16();
 }
 
 double Favorit::number() const
@@ -285,10 +347,15 @@ QByteArray Favorit::encode() const
 
 Favorit Favorit::decode(const char* data, qsizetype size)
 {
-    Decoder d(data, size, Length);
     Favorit r;
-    r.mitgliedsnr = d.text(8);
+    decode(data, size, r);
     return r;
+}
+
+void Favorit::decode(const char* data, qsizetype size, Favorit& into)
+{
+    Decoder d(data, size, Length);
+    d.text(8, into.mitgliedsnr);
 }
 
 QByteArray Startnummer::encode() const
@@ -301,11 +368,16 @@ QByteArray Startnummer::encode() const
 
 Startnummer Startnummer::decode(const char* data, qsizetype size)
 {
-    Decoder d(data, size, Length);
     Startnummer r;
-    r.mitgliedsnr = d.i32();
-    r.startnr = d.i16();
+    decode(data, size, r);
     return r;
+}
+
+void Startnummer::decode(const char* data, qsizetype size, Startnummer& into)
+{
+    Decoder d(data, size, Length);
+    into.mitgliedsnr = d.i32();
+    into.startnr = d.i16();
 }
 
 } // namespace store

@@ -32,6 +32,8 @@ struct Schiessabend {
     QByteArray encode() const;
     static Schiessabend decode(const char* data, qsizetype size);
     static Schiessabend decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    // The same into an existing record, reusing the memory of its texts.
+    static void decode(const char* data, qsizetype size, Schiessabend& into);
     bool operator==(const Schiessabend&) const = default;
 };
 
@@ -51,6 +53,8 @@ struct Mitglied {
     QByteArray encode() const;
     static Mitglied decode(const char* data, qsizetype size);
     static Mitglied decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    // The same into an existing record, reusing the memory of its texts.
+    static void decode(const char* data, qsizetype size, Mitglied& into);
     bool operator==(const Mitglied&) const = default;
 };
 
@@ -66,6 +70,8 @@ struct Scheibe {
     QByteArray encode() const;
     static Scheibe decode(const char* data, qsizetype size);
     static Scheibe decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    // The same into an existing record, reusing the memory of its texts.
+    static void decode(const char* data, qsizetype size, Scheibe& into);
     bool operator==(const Scheibe&) const = default;
 };
 
@@ -81,6 +87,8 @@ struct Veranstaltung {
     QByteArray encode() const;
     static Veranstaltung decode(const char* data, qsizetype size);
     static Veranstaltung decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    // The same into an existing record, reusing the memory of its texts.
+    static void decode(const char* data, qsizetype size, Veranstaltung& into);
     bool operator==(const Veranstaltung&) const = default;
 };
 
@@ -104,6 +112,8 @@ struct Teilnehmer {
     QByteArray encode() const;
     static Teilnehmer decode(const char* data, qsizetype size);
     static Teilnehmer decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    // The same into an existing record, reusing the memory of its texts.
+    static void decode(const char* data, qsizetype size, Teilnehmer& into);
     bool operator==(const Teilnehmer&) const = default;
 };
 
@@ -123,6 +133,8 @@ struct Favorit {
     QByteArray encode() const;
     static Favorit decode(const char* data, qsizetype size);
     static Favorit decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    // The same into an existing record, reusing the memory of its texts.
+    static void decode(const char* data, qsizetype size, Favorit& into);
     bool operator==(const Favorit&) const = default;
 };
 
@@ -137,6 +149,8 @@ struct Startnummer {
     QByteArray encode() const;
     static Startnummer decode(const char* data, qsizetype size);
     static Startnummer decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+    // The same into an existing record, reusing the memory of its texts.
+    static void decode(const char* data, qsizetype size, Startnummer& into);
     bool operator==(const Startnummer&) const = default;
 };
 

@@ -5,6 +5,8 @@
 #include "units.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,34 +27,58 @@ float toTwips(double cm)
     return static_cast<float>(product);
 }
 
-QByteArray formatSpoolNumber(float value, QByteArrayView decimalPoint)
+namespace {
+
+// The general form of a single into `out` (room for 32 characters); returns the end.
+char* writeSpoolNumber(char* out, float value, QByteArrayView decimalPoint)
 {
-    if (value == 0.0f || std::isnan(value))
-        return QByteArrayLiteral("0");
+    if (value == 0.0f || std::isnan(value)) {
+        *out = '0';
+        return out + 1;
+    }
     // Whole numbers below 10^7 print as they are, the common case.
     const double d = static_cast<double>(value);
     if (std::fabs(d) < 1e7 && d == std::trunc(d))
-        return QByteArray::number(static_cast<qint64>(d));
-    // %G with seven digits is the general form: "850.5", "1.234568E+07", "1E-05".
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.7G", d);
-    char* dot = static_cast<char*>(std::memchr(buffer, '.', n));
-    if (!dot)
-        return QByteArray(buffer, n);
-    if (decimalPoint.size() == 1) {
-        *dot = decimalPoint.front();
-        return QByteArray(buffer, n);
+        return std::to_chars(out, out + 32, static_cast<qint64>(d)).ptr;
+    // Seven significant digits in the general form, as printf's %.7G writes
+    // it: "850.5", "1.234568E+07", "1E-05".
+    char digits[32];
+    char* end = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 7).ptr;
+    char* o = out;
+    for (const char* c = digits; c != end; ++c) {
+        if (*c == '.') {
+            for (const char p : decimalPoint)
+                *o++ = p;
+        } else {
+            *o++ = (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c;
+        }
     }
-    QByteArray out(buffer, dot - buffer);
-    out.append(decimalPoint);
-    out.append(dot + 1, buffer + n - (dot + 1));
-    return out;
+    return o;
+}
+
+} // namespace
+
+QByteArray formatSpoolNumber(float value, QByteArrayView decimalPoint)
+{
+    char buffer[64];
+    const QByteArrayView point = decimalPoint.size() <= 8 ? decimalPoint : QByteArrayView(".");
+    return QByteArray(buffer, writeSpoolNumber(buffer, value, point) - buffer);
 }
 
 QByteArray localeDecimalPoint()
 {
-    const QByteArray point = platform::toCp1252(QLocale().decimalPoint());
-    return point.isEmpty() ? QByteArrayLiteral(".") : point;
+    // Asked for by every building call: worked out again only when the default
+    // locale is another one.
+    static QLocale known;
+    static QByteArray point;
+    const QLocale now;
+    if (point.isEmpty() || !(now == known)) {
+        known = now;
+        point = platform::toCp1252(now.decimalPoint());
+        if (point.isEmpty())
+            point = QByteArrayLiteral(".");
+    }
+    return point;
 }
 
 double ReadSpoolNumber(QByteArrayView line)
@@ -163,25 +189,78 @@ void SpoolRecords::endPage()
     m_pageMarks.append('e');
 }
 
+char* SpoolRecords::grow(qsizetype bytes)
+{
+    const qsizetype at = m_out.size();
+    if (m_out.capacity() < at + bytes)
+        m_out.reserve(std::max<qsizetype>(2 * m_out.capacity(), at + bytes + 4096));
+    m_out.resize(at + bytes);
+    return m_out.data() + at;
+}
+
+void SpoolRecords::shrinkTo(const char* end)
+{
+    m_out.resize(end - m_out.constData());
+}
+
 void SpoolRecords::raw(QByteArrayView line)
 {
-    m_out.append(line);
-    m_out.append(CrLf);
+    char* o = grow(line.size() + 2);
+    std::memcpy(o, line.data(), size_t(line.size()));
+    o[line.size()] = '\r';
+    o[line.size() + 1] = '\n';
 }
 
 void SpoolRecords::number(float value)
 {
-    raw(formatSpoolNumber(value, m_decimalPoint));
+    if (m_decimalPoint.size() > 8) {
+        raw(formatSpoolNumber(value, m_decimalPoint));
+        return;
+    }
+    char* o = writeSpoolNumber(grow(64), value, m_decimalPoint);
+    *o++ = '\r';
+    *o++ = '\n';
+    shrinkTo(o);
 }
 
 void SpoolRecords::integer(qint64 value)
 {
-    raw(QByteArray::number(value));
+    char* begin = grow(24);
+    char* o = std::to_chars(begin, begin + 22, value).ptr;
+    *o++ = '\r';
+    *o++ = '\n';
+    shrinkTo(o);
 }
 
 void SpoolRecords::text(const QString& value)
 {
-    raw(spoolText(value));
+    // Windows-1252 straight into the lines; a line break inside the text
+    // becomes one space, as spoolText makes it.
+    const qsizetype n = value.size();
+    const char16_t* s = reinterpret_cast<const char16_t*>(value.constData());
+    char* o = grow(n + 2);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+                    ++i;
+                *o++ = ' ';
+            } else {
+                *o++ = char(c);
+            }
+        } else if (c >= 0xA0 && c <= 0xFF) {
+            *o++ = char(c);
+        } else {
+            // A surrogate pair is one character the code page lacks: one '?'.
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+                ++i;
+            *o++ = platform::toCp1252Char(QChar(c));
+        }
+    }
+    *o++ = '\r';
+    *o++ = '\n';
+    shrinkTo(o);
 }
 
 void SpoolRecords::textRecord(const SpoolFont& font, float xTwips, float yTwips,

@@ -86,6 +86,9 @@ public:
 
 private:
     void corners(float x1, float y1, float x2, float y2);
+    // Room for `bytes` more at the end of the lines; shrinkTo cuts back to what was written.
+    char* grow(qsizetype bytes);
+    void shrinkTo(const char* end);
 
     QByteArray m_decimalPoint;
     QByteArray m_out;

@@ -9,6 +9,7 @@
 #include "form2.h"
 #include "messagebox.h"
 #include "programstate.h"
+#include "ratio.h"
 #include "records.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -205,54 +207,52 @@ void BM_Load(benchmark::State& state)
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
 // Limit check over every line, the appended line synced, zeigeAbend, the
-// evening's totals synced. Every run starts again from 32,000 lines.
-void BM_Booking(benchmark::State& state)
+// evening's totals synced. Every booking meets the same evening of 100 lines
+// in a file of 32,000: the line booked before is taken away again (and the
+// list built anew) while the clock stands.
+void bookSteadily(benchmark::State& state, bool durable)
 {
     Data& d = data();
+    d.s.files.teilnehmer.setDurable(durable);
+    d.s.files.kassenbuch.setDurable(durable);
     cashbook::Form2 form(d.s);
     auto* text7 = form.findChild<QLineEdit*>(QStringLiteral("Text7"));
     auto* text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
-    int booked = 0;
+    auto* daten = form.findChild<QTreeWidget*>(QStringLiteral("daten"));
+    int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (d.s.anzahl_teilnehmer >= 32700)
+        if (d.s.anzahl_teilnehmer != Lines) {
             d.truncateLines();
+            d.s.files.teilnehmer.setDurable(durable);
+            form.zeigeAbend();
+        }
         // A member with no earlier line of this type at the event: the check runs through.
         text7->setText(QStringLiteral("Name Vorname"));
         text2->setText(QStringLiteral("1"));
         state.ResumeTiming();
         form.Command4_Click();
-        ++booked;
+        rows = daten->topLevelItemCount();
     }
     state.counters["lines"] = double(d.s.anzahl_teilnehmer);
+    state.counters["evening"] = double(rows);
     d.truncateLines();
+    d.s.files.teilnehmer.setDurable(true);
+    d.s.files.kassenbuch.setDurable(true);
 }
-BENCHMARK(BM_Booking)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_Booking(benchmark::State& state)
+{
+    bookSteadily(state, true);
+}
+BENCHMARK(BM_Booking)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The same without the two syncs to disk, to show what they cost.
 void BM_Booking_NoSync(benchmark::State& state)
 {
-    Data& d = data();
-    d.s.files.teilnehmer.setDurable(false);
-    d.s.files.kassenbuch.setDurable(false);
-    cashbook::Form2 form(d.s);
-    auto* text7 = form.findChild<QLineEdit*>(QStringLiteral("Text7"));
-    auto* text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (d.s.anzahl_teilnehmer >= 32700) {
-            d.truncateLines();
-            d.s.files.teilnehmer.setDurable(false);
-        }
-        text7->setText(QStringLiteral("Name Vorname"));
-        text2->setText(QStringLiteral("1"));
-        state.ResumeTiming();
-        form.Command4_Click();
-    }
-    d.truncateLines();
-    d.s.files.kassenbuch.setDurable(true);
+    bookSteadily(state, false);
 }
-BENCHMARK(BM_Booking_NoSync)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Booking_NoSync)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 
@@ -264,7 +264,11 @@ int main(int argc, char** argv)
     faultdesk::ScopedAnswers answers;
     platform::MessageRecorder messages;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{"BM_Load", "BM_RawRead_Load"},
+                                   {"BM_Load", "BM_PlainScan_Load"},
+                                   {"BM_Booking", "BM_RawRead_Booking"},
+                                   {"BM_Booking_NoSync", "BM_RawRead_Booking"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (!answers.failures().isEmpty() || !messages.shown().isEmpty()) {
         fprintf(stderr, "unexpected failures or messages during the run\n");

@@ -1,6 +1,7 @@
 // Scanning "teilnehmer.dat" of 32,000 purchase lines from record 1 to the
 // last, as the windows do, against one plain read of the whole file.
 #include "programstate.h"
+#include "ratio.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -132,7 +133,15 @@ BENCHMARK(BM_PlainReadThenDecode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter({{"BM_ScanAllRecords", "BM_PlainReadWholeFile"},
+                                   {"BM_ScanFieldsInPlace", "BM_PlainReadWholeFile"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 namespace {
 

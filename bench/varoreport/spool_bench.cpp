@@ -1,7 +1,8 @@
 // Building a report of 1,000 pages with 60 text records each, against
-// writing the same bytes through one buffered stream, and against the
+// writing the same bytes in one write() (the floor), through one buffered stream, and against the
 // literal way: open, append and close for every line and a full re-read of
 // the spool after every page.
+#include "ratio.h"
 #include "varoreport.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -60,6 +63,20 @@ void splitLines()
         start = end + 2;
     }
 }
+
+// The floor: the same bytes in one write() call.
+void BM_OneWriteOfTheSameBytes(benchmark::State& state)
+{
+    const QByteArray path = QFile::encodeName(g_dir->path() + QStringLiteral("/onewrite.tmp"));
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const ssize_t n = ::write(fd, g_reportBytes.constData(), size_t(g_reportBytes.size()));
+        ::close(fd);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["bytes"] = static_cast<double>(g_reportBytes.size());
+}
+BENCHMARK(BM_OneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SameBytesThroughOneBufferedStream(benchmark::State& state)
 {
@@ -140,7 +157,9 @@ int main(int argc, char** argv)
     g_reportBytes = file.readAll();
     file.close();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{"BM_BuildReportThroughTheControl", "BM_OneWriteOfTheSameBytes"},
+                                   {"BM_SameBytesThroughOneBufferedStream", "BM_OneWriteOfTheSameBytes"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
