@@ -57,10 +57,26 @@ QString trimBlanks(const QString& text)
     return text.mid(b, e - b);
 }
 
-// Surname trimmed, one blank, the first name as stored.
+// A text up to its first NUL.
+QStringView upToNul(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? QStringView(text) : QStringView(text).left(nul);
+}
+
+// Surname trimmed, one blank, the first name as stored (each up to a NUL).
 QString displayName(const store::Mitglied& m)
 {
-    return trimBlanks(shown(m.name)) + u' ' + shown(m.vorname);
+    QStringView name = upToNul(m.name);
+    while (!name.isEmpty() && name.front() == u' ')
+        name = name.sliced(1);
+    while (!name.isEmpty() && name.back() == u' ')
+        name.chop(1);
+    const QStringView vorname = upToNul(m.vorname);
+    QString out;
+    out.reserve(name.size() + 1 + vorname.size());
+    out.append(name).append(u' ').append(vorname);
+    return out;
 }
 
 // Fields of a record's raw bytes, read without decoding the whole record
@@ -462,13 +478,18 @@ void Form2::Form_Load()
     mgl->setUpdatesEnabled(false);
     const int64_t mitglieder = m_state.countOf<store::Mitglied>();
     listview::FillBatch mglBatch(mgl);
+    bool gelesen = false;
     for (int64_t i = 1; i <= mitglieder && !p.left(); ++i) {
         p(50110, [&] {
-            const store::Mitglied& m = readMember(i);
-            listview::lvwAddRow(mgl, 1, QStringLiteral("k%1").arg(i), {}, {}, QString::number(m.startnr),
+            // The member read last counts as taken over; it is copied once, after the loop.
+            const store::Mitglied& m = m_state.read<store::Mitglied>(i);
+            gelesen = true;
+            listview::lvwAddRow(mgl, 1, u'k' + QString::number(i), {}, {}, QString::number(m.startnr),
                                 displayName(m));
         });
     }
+    if (gelesen && laden)
+        m_mitglied = m_state.records.mitglied;
     mglBatch.finish();
     mgl->setUpdatesEnabled(true);
     p(50120, [&] { zeige_favorit(); });

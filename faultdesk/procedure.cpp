@@ -20,6 +20,12 @@ Procedure& Procedure::param(const QString& name, const QVariant& value)
     return *this;
 }
 
+Procedure& Procedure::paramText(const QString& name, const QString& value)
+{
+    FaultDesk::instance().CallStackParam(name, value);
+    return *this;
+}
+
 Procedure& Procedure::param(const QString& name, TypeParam)
 {
     FaultDesk::instance().CallStackParam(name, QStringLiteral("[TYPE]"));

@@ -48,6 +48,13 @@ public:
     // parameter to the first, so that the trace reads in declaration order; an
     // optional parameter that was left out is not logged.
     Procedure& param(const QString& name, const QVariant& value);
+    // A text is its own rendering: logged without a QVariant around it.
+    template <class T>
+        requires std::is_same_v<std::remove_cvref_t<T>, QString>
+    Procedure& param(const QString& name, T&& value)
+    {
+        return paramText(name, value);
+    }
     Procedure& param(const QString& name, TypeParam);
     // A parameter declared as a general object: "[NOTHING]" or "[OBJECT:<class>]".
     Procedure& paramObject(const QString& name, const QObject* object);
@@ -104,6 +111,7 @@ public:
     const QString& name() const { return m_name; }
 
 private:
+    Procedure& paramText(const QString& name, const QString& value);
     // Calls OnError(module, name, 255); ends the program on EndProgram and
     // returns the answer otherwise (any value outside 0..3 counts as LeaveProcedure).
     Answer handleFailure(const platform::RuntimeError& error);

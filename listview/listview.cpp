@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -64,7 +65,9 @@ ListView::ListView(QWidget* parent)
     // The key index follows the rows in and out of the list, however they go.
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (!parent.isValid()) {
-            registerKeys(first, last);
+            // Rows of a batch were registered as they were added.
+            if (!m_flushingBatch)
+                registerKeys(first, last);
             widthsRowsInserted(first, last);
         }
     });
@@ -196,6 +199,8 @@ void ListView::insertPreparedRow(QTreeWidgetItem* item)
 
 void ListView::flushBatch()
 {
+    m_flushingBatch = true;
+    const auto done = qScopeGuard([this] { m_flushingBatch = false; });
     if (!m_batchTop.isEmpty()) {
         QList<QTreeWidgetItem*> rows = std::exchange(m_batchTop, {});
         std::reverse(rows.begin(), rows.end());

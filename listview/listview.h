@@ -191,6 +191,7 @@ private:
     void measureRow(int row, QTreeWidgetItem* item) const;
 
     int m_batchDepth = 0;
+    bool m_flushingBatch = false;
     QList<QTreeWidgetItem*> m_batchTop;  // each one above the one before
     QList<QTreeWidgetItem*> m_batchEnd;  // each one below the one before
     QTreeWidgetItem* m_prepared = nullptr;

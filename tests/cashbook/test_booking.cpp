@@ -379,3 +379,61 @@ TEST_F(BookingTest, HandlersRegisterInTheTraceWithTheirParameters)
 }
 
 } // namespace
+
+// What the evening list and the count fields show.
+QStringList eveningView(cashbook::Form2& form)
+{
+    auto* daten = form.findChild<listview::ListView*>(QStringLiteral("daten"));
+    QStringList out;
+    for (int r = 0; r < daten->rowCount(); ++r) {
+        QStringList cells{listview::ListView::key(daten->rowAt(r))};
+        for (int c = 0; c < daten->columnCount(); ++c)
+            cells << daten->rowAt(r)->text(c);
+        out << cells.join(u'|');
+    }
+    for (int c = 0; c < daten->columnCount(); ++c)
+        out << QStringLiteral("width %1: %2").arg(c).arg(daten->columnWidth(c));
+    out << QStringLiteral("selected: %1").arg(daten->selectedItems().size());
+    for (const char* name : {"Text4", "Text5", "Text6", "Text8", "Text9", "Text10"})
+        out << QString::fromLatin1(name) + u'=' + form.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    out << QStringLiteral("participants %1, series %2, takings %3")
+               .arg(form.eveningParticipants())
+               .arg(form.eveningSeries())
+               .arg(form.eveningTakings());
+    return out;
+}
+
+TEST_F(BookingTest, AfterBookingsTheEveningListIsWhatAFreshLoadShows)
+{
+    put<store::Teilnehmer>({line(12, 4, 10.0f, QStringLiteral("Luftgewehr"), 2, 2),
+                            line(1234, 1, 2.5f, QStringLiteral("Luftgewehr"), 3, 2),
+                            line(99, 2, 5.0f, QStringLiteral("Luftgewehr"), 1, 1)});
+    open(3, 2, 2);
+    // A row the user selected is not selected after a booking, as after a new listing.
+    auto* daten = ctl<listview::ListView>("daten");
+    daten->setSelectedItem(daten->rowAt(0));
+
+    takeOver(2);
+    book(QStringLiteral("2"));
+    takeOver(1);
+    book(QStringLiteral("3"));
+    takeOver(3);   // member number 0: never a participant
+    book(QString());
+    // A long name typed in widens the name column.
+    takeOver(2);
+    type("Text7", QStringLiteral("Schulz-Oberhausener Eva-Maria Mathilde"));
+    book(QStringLiteral("-1"));
+    takeOver(1);
+    book(QStringLiteral("1.5"));
+    EXPECT_TRUE(answers->failures().isEmpty());
+    ASSERT_EQ(lineCount(), 8);
+    const QStringList afterBookings = eveningView(*form);
+
+    form.reset();
+    s.closeFiles();
+    open(3, 2, 2);
+    EXPECT_EQ(eveningView(*form), afterBookings);
+    ASSERT_EQ(ctl<listview::ListView>("daten")->rowCount(), 6);
+    EXPECT_TRUE(afterBookings[0].startsWith(QStringLiteral("k8|7|Meier Hans|1,5|"))) << afterBookings[0].toStdString();
+    EXPECT_TRUE(answers->failures().isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "procedure.h"
 
 #include <QHeaderView>
+#include <QTreeView>
 
 using listview::LVColumnWidth;
 
@@ -43,4 +44,86 @@ TEST_F(ListTest, ColumnWidthFailsSilentlyAndIsTraced)
                                                  "MSComctlLib.ListView, Optional AccountForHeaders As Boolean = "
                                                  "False)")));
     EXPECT_EQ(trace.mid(1), (QStringList{"\toListView:\t[TYPE]", "\tAccountForHeaders:\tTrue"}));
+}
+
+namespace {
+
+// What the view itself asks for, measuring every row.
+int viewsOwnMeasure(listview::ListView* list, int column)
+{
+    return static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column);
+}
+
+} // namespace
+
+TEST_F(ListTest, KeptWidthsEqualTheViewsOwnMeasureOfEveryRow)
+{
+    faultdesk::ScopedAnswers answers;
+    list->setColumns({QStringLiteral("DS"), QStringLiteral("Name"), QStringLiteral("Betrag")}, {300, 300, 300});
+    auto same = [&](const char* when) {
+        for (int c = 0; c < list->columnCount(); ++c)
+            EXPECT_EQ(list->contentWidth(c), viewsOwnMeasure(list, c)) << when << ", column " << c;
+    };
+    EXPECT_EQ(list->contentWidth(1), -1);
+
+    // Kerning pairs, blanks at the end, a euro sign, a tab, digits of one width.
+    const QStringList names = {QStringLiteral("AVAVAV To Wa"), QStringLiteral("Scheibe 1           "),
+                               QStringLiteral("Scheibe 1234"), QStringLiteral("€ 12,50"),
+                               QStringLiteral("mit\ttab"), QStringLiteral("iiiiiiiiiiiiiiii"),
+                               QStringLiteral("WWWWW"), QString()};
+    for (int i = 0; i < names.size(); ++i)
+        addRow(i + 1, QString::number(i * 111), names[i] + QStringLiteral("\t") + QString::number(i * 2.5));
+    same("after the fill");
+
+    addRow(100, QStringLiteral("100000"), QStringLiteral("MMMMMMMMMMMMMMMMMMMM\t1"));
+    same("after one more row");
+    listview::lvwAddRow(list, std::nullopt, QStringLiteral("k101"), std::nullopt, std::nullopt, QStringLiteral("1"),
+                        QStringLiteral("fett\t2"), std::nullopt, 1);
+    same("after a bold row at the end");
+
+    list->rowAt(0)->setText(1, QStringLiteral("x"));
+    same("after the widest text became short");
+    delete list->rowAt(1);
+    same("after a row was removed");
+    list->setFont(QFont(QStringLiteral("Arial"), 15));
+    same("after the font changed");
+    list->clearRows();
+    same("after the list was emptied");
+    EXPECT_TRUE(answers.failures().isEmpty());
+}
+
+TEST_F(ListTest, ABatchAddsTheSameRowsInTheSameOrder)
+{
+    faultdesk::ScopedAnswers answers;
+    list->setColumns({QStringLiteral("DS"), QStringLiteral("Name")});
+    auto fill = [&] {
+        listview::lvwAddRow(list, std::nullopt, QStringLiteral("k0"), std::nullopt, std::nullopt, QStringLiteral("0"));
+        for (int i = 1; i <= 4; ++i)
+            addRow(i, QString::number(i), QStringLiteral("Name %1").arg(i));
+        listview::lvwAddRow(list, std::nullopt, QStringLiteral("k9"), std::nullopt, std::nullopt, QStringLiteral("9"));
+        listview::lvwAddRow(list, 3, QStringLiteral("k5"), std::nullopt, std::nullopt, QStringLiteral("5"));
+        addRow(6, QStringLiteral("6"));
+    };
+    fill();
+    const QStringList plainKeys = keys();
+    const QStringList plainTexts = column(1);
+    EXPECT_EQ(plainKeys, (QStringList{"k6", "k4", "k3", "k5", "k2", "k1", "k0", "k9"}));
+
+    list->clearRows();
+    {
+        listview::FillBatch batch(list);
+        fill();
+        EXPECT_EQ(list->rowCount(), 8);
+        // A key already given, also to a row that still waits, is refused.
+        answers.queue(faultdesk::NextStatement);
+        addRow(2, QStringLiteral("again"));
+        ASSERT_EQ(answers.failures().size(), 1);
+        EXPECT_EQ(answers.failures()[0].number, 35602);
+    }
+    QStringList expected = plainKeys;
+    expected.prepend(QString());  // the refused row went in without a key
+    EXPECT_EQ(keys(), expected);
+    EXPECT_EQ(column(1).mid(1), plainTexts);
+    for (const QString& k : plainKeys)
+        EXPECT_EQ(listview::ListView::key(list->findKey(k)), k);
 }
