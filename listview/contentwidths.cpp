@@ -70,6 +70,7 @@ void ListView::changeEvent(QEvent* event)
         widthsInvalidate();
         m_widths->advance.clear();
         m_widths->pairDelta.clear();
+        m_widths->measured.clear();
     }
     QTreeWidget::changeEvent(event);
 }
@@ -135,11 +136,14 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
         qreal low = 0;
         qreal high = 0;
         bool plain = false;
+        bool textOnly = false;
+        QString text;
         const QVariant display = item->data(column, Qt::DisplayRole);
         if (display.metaType().id() == QMetaType::QString && !item->data(column, Qt::DecorationRole).isValid()
             && !item->data(column, Qt::CheckStateRole).isValid() && !item->data(column, Qt::FontRole).isValid()
             && !item->data(column, Qt::SizeHintRole).isValid()) {
-            const QString text = display.toString();
+            text = display.toString();
+            textOnly = true;
             plain = true;
             const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
             // Blanks at the end take no room in the laid-out text: they count
@@ -167,8 +171,20 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
         }
         if (plain && w.widest[column] >= 0 && high <= w.plainFloor[column])
             continue;
-        const QModelIndex index = model()->index(row, column);
-        const int width = itemDelegateForIndex(index)->sizeHint(option, index).width();
+        // A cell that shows nothing but a text measured before has that text's width.
+        if (w.measured.size() != w.widest.size())
+            w.measured.resize(w.widest.size());
+        QHash<QString, int>& known = w.measured[column];
+        int width = textOnly ? known.value(text, -1) : -1;
+        if (width < 0) {
+            const QModelIndex index = model()->index(row, column);
+            width = itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (textOnly) {
+                if (known.size() >= 4096)
+                    known.clear();
+                known.insert(text, width);
+            }
+        }
         w.widest[column] = std::max({w.widest[column], 0, width});
         if (plain)
             w.plainFloor[column] = std::max(w.plainFloor[column], low);

@@ -17,6 +17,8 @@ struct ListView::Widths {
     // Advances of single characters and of pairs in the list's font.
     QHash<char16_t, qreal> advance;
     QHash<quint32, qreal> pairDelta;
+    // Widths of texts measured in full, per column (texts repeat: "offen", a row of zero bytes).
+    QList<QHash<QString, int>> measured;
 };
 
 } // namespace listview
