@@ -151,7 +151,8 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
         } else {
             item = lvw->prepareRow(lvw->rowCount());
         }
-        putIn = {lvw, item};
+        putIn.list = lvw;
+        putIn.row = item;
     });
     p(50030, [&] {
         if (Key) {
