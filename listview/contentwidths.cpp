@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace listview {
@@ -26,13 +27,26 @@ namespace {
 
 constexpr qreal NoFloor = -std::numeric_limits<qreal>::infinity();
 
-// Characters whose widths add up pair by pair: no controls, no marks that
-// combine, no text direction of their own.
+// Characters whose widths add up pair by pair: no marks that combine, no text
+// direction of their own, no tab (its width depends on where it stands).
+// Controls (a damaged record is full of them) are glyphs like any other in
+// one line; their advances are taken from a shaped text.
 bool simpleCharacter(char16_t c)
 {
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+    if (c == u'\t')
         return false;
     return c < 0x0300 || c == 0x20AC;
+}
+
+bool controlCharacter(char16_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+}
+
+// Blanks at the end of a line take no room in its layout.
+bool blank(char16_t c)
+{
+    return c == u' ' || QChar::isSpace(c);
 }
 
 } // namespace
@@ -70,6 +84,8 @@ void ListView::changeEvent(QEvent* event)
         widthsInvalidate();
         m_widths->advance.clear();
         m_widths->pairDelta.clear();
+        m_widths->smallAdvance.clear();
+        m_widths->smallPairDelta.clear();
         m_widths->measured.clear();
     }
     QTreeWidget::changeEvent(event);
@@ -115,20 +131,44 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QFontMetricsF metrics(option.font);
+    auto measureAdvance = [&](char16_t c) {
+        // A control goes through shaping like in a cell, not the single glyph path.
+        if (controlCharacter(c))
+            return metrics.horizontalAdvance(QString(QChar(c)));
+        return metrics.horizontalAdvance(QChar(c));
+    };
     auto advance = [&](char16_t c) {
+        if (c < Widths::Small) {
+            if (w.smallAdvance.isEmpty())
+                w.smallAdvance.fill(std::numeric_limits<qreal>::quiet_NaN(), Widths::Small);
+            qreal& a = w.smallAdvance[c];
+            if (std::isnan(a))
+                a = measureAdvance(c);
+            return a;
+        }
         auto it = w.advance.constFind(c);
         if (it == w.advance.cend())
-            it = w.advance.insert(c, metrics.horizontalAdvance(QChar(c)));
+            it = w.advance.insert(c, measureAdvance(c));
         return *it;
     };
+    auto measurePair = [&](char16_t a, char16_t b) {
+        const char16_t pair[2] = {a, b};
+        const qreal both = metrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(pair), 2));
+        return both - advance(a) - advance(b);
+    };
     auto pairDelta = [&](char16_t a, char16_t b) {
+        if (a < Widths::Small && b < Widths::Small) {
+            if (w.smallPairDelta.isEmpty())
+                w.smallPairDelta.fill(std::numeric_limits<qreal>::quiet_NaN(), Widths::Small * Widths::Small);
+            qreal& d = w.smallPairDelta[a * Widths::Small + b];
+            if (std::isnan(d))
+                d = measurePair(a, b);
+            return d;
+        }
         const quint32 key = (quint32(a) << 16) | b;
         auto it = w.pairDelta.constFind(key);
-        if (it == w.pairDelta.cend()) {
-            const char16_t pair[2] = {a, b};
-            const qreal both = metrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(pair), 2));
-            it = w.pairDelta.insert(key, both - advance(a) - advance(b));
-        }
+        if (it == w.pairDelta.cend())
+            it = w.pairDelta.insert(key, measurePair(a, b));
         return *it;
     };
 
@@ -137,6 +177,7 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
         qreal high = 0;
         bool plain = false;
         bool textOnly = false;
+        bool multiLine = false;
         QString text;
         const QVariant display = item->data(column, Qt::DisplayRole);
         if (display.metaType().id() == QMetaType::QString && !item->data(column, Qt::DecorationRole).isValid()
@@ -149,25 +190,37 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
             // Blanks at the end take no room in the laid-out text: they count
             // for the upper bound only.
             qsizetype end = text.size();
-            while (end > 0 && s[end - 1] == u' ')
+            while (end > 0 && blank(s[end - 1]))
                 --end;
+            // A text of several lines is as wide as its widest line: its
+            // upper bound is the largest of its lines', it gives no lower one.
+            qreal lineHigh = 0;
+            qsizetype lineStart = 0;
             for (qsizetype i = 0; i < text.size(); ++i) {
+                if (s[i] == u'\n') {
+                    multiLine = true;
+                    high = std::max(high, lineHigh);
+                    lineHigh = 0;
+                    lineStart = i + 1;
+                    continue;
+                }
                 if (!simpleCharacter(s[i])) {
                     plain = false;
                     break;
                 }
                 const qreal a = advance(s[i]);
-                high += a;
+                lineHigh += a;
                 if (i < end)
                     low += a;
-                if (i > 0) {
+                if (i > lineStart) {
                     const qreal d = pairDelta(s[i - 1], s[i]);
                     if (d > 0)
-                        high += d;
+                        lineHigh += d;
                     else if (i < end)
                         low += d;
                 }
             }
+            high = std::max(high, lineHigh);
         }
         if (plain && w.widest[column] >= 0 && high <= w.plainFloor[column])
             continue;
@@ -186,7 +239,7 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
             }
         }
         w.widest[column] = std::max({w.widest[column], 0, width});
-        if (plain)
+        if (plain && !multiLine)
             w.plainFloor[column] = std::max(w.plainFloor[column], low);
     }
 }

@@ -17,6 +17,10 @@ struct ListView::Widths {
     // Advances of single characters and of pairs in the list's font.
     QHash<char16_t, qreal> advance;
     QHash<quint32, qreal> pairDelta;
+    // The same for the first 256 characters in flat tables (NaN: not measured yet).
+    static constexpr int Small = 256;
+    QList<qreal> smallAdvance;
+    QList<qreal> smallPairDelta;
     // Widths of texts measured in full, per column (texts repeat: "offen", a row of zero bytes).
     QList<QHash<QString, int>> measured;
 };

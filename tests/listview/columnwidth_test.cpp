@@ -3,6 +3,7 @@
 #include "procedure.h"
 
 #include <QHeaderView>
+#include <QRandomGenerator>
 #include <QTreeView>
 
 using listview::LVColumnWidth;
@@ -89,6 +90,29 @@ TEST_F(ListTest, KeptWidthsEqualTheViewsOwnMeasureOfEveryRow)
     same("after the font changed");
     list->clearRows();
     same("after the list was emptied");
+    EXPECT_TRUE(answers.failures().isEmpty());
+}
+
+TEST_F(ListTest, KeptWidthsEqualTheViewsOwnMeasureForNamesOfDamagedRecords)
+{
+    faultdesk::ScopedAnswers answers;
+    list->setColumns({QStringLiteral("DS"), QStringLiteral("Name"), QStringLiteral("Betrag")}, {300, 300, 300});
+    // Names of any byte value: controls, line breaks, blanks, Latin-1, a few
+    // of them of one character only so a control can be the widest text.
+    QRandomGenerator random(4711);
+    for (int i = 0; i < 3000; ++i) {
+        const int length = i % 50 == 0 ? 1 : 1 + int(random.bounded(30));
+        QString name;
+        for (int k = 0; k < length; ++k)
+            name += QChar(char16_t(random.bounded(256)));
+        addRow(i + 1, QString::number(i), name + QStringLiteral("\t1"));
+        if (i % 500 == 0) {
+            for (int c = 0; c < list->columnCount(); ++c)
+                EXPECT_EQ(list->contentWidth(c), viewsOwnMeasure(list, c)) << "row " << i << ", column " << c;
+        }
+    }
+    for (int c = 0; c < list->columnCount(); ++c)
+        EXPECT_EQ(list->contentWidth(c), viewsOwnMeasure(list, c)) << "column " << c;
     EXPECT_TRUE(answers.failures().isEmpty());
 }
 
