@@ -35,7 +35,12 @@ bool simpleCharacter(char16_t c)
 {
     if (c == u'\t')
         return false;
-    return c < 0x0300 || c == 0x20AC;
+    if (c < 0x0300)
+        return true;
+    // The rest of the Windows-1252 set: dashes, quotes, daggers, bullet,
+    // ellipsis, per mille, angle quotes, euro, trade mark.
+    return (c >= 0x2013 && c <= 0x2022) || c == 0x2026 || c == 0x2030 || c == 0x2039 || c == 0x203A
+        || c == 0x20AC || c == 0x2122;
 }
 
 bool controlCharacter(char16_t c)

@@ -97,14 +97,18 @@ TEST_F(ListTest, KeptWidthsEqualTheViewsOwnMeasureForNamesOfDamagedRecords)
 {
     faultdesk::ScopedAnswers answers;
     list->setColumns({QStringLiteral("DS"), QStringLiteral("Name"), QStringLiteral("Betrag")}, {300, 300, 300});
-    // Names of any byte value: controls, line breaks, blanks, Latin-1, a few
+    // Names of any Windows-1252 character: controls, line breaks, blanks, a few
     // of them of one character only so a control can be the widest text.
+    QString alphabet;
+    for (char16_t c = 0; c < 256; ++c)
+        alphabet += QChar(c);
+    alphabet += QStringLiteral(u"–—‘’‚“”„†‡•…‰‹›€™ŒœŠšŸŽžƒˆ˜");
     QRandomGenerator random(4711);
     for (int i = 0; i < 3000; ++i) {
         const int length = i % 50 == 0 ? 1 : 1 + int(random.bounded(30));
         QString name;
         for (int k = 0; k < length; ++k)
-            name += QChar(char16_t(random.bounded(256)));
+            name += alphabet.at(random.bounded(int(alphabet.size())));
         addRow(i + 1, QString::number(i), name + QStringLiteral("\t1"));
         if (i % 500 == 0) {
             for (int c = 0; c < list->columnCount(); ++c)
