@@ -228,8 +228,23 @@ void PreviewDisplay::setZoomIndex(int index)
     applyZoom();
 }
 
+void PreviewDisplay::applyZoomLater()
+{
+    if (m_zoomOwed)
+        return;
+    m_zoomOwed = true;
+    QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+}
+
+void PreviewDisplay::settle()
+{
+    if (m_zoomOwed)
+        guarded([this] { applyZoom(); });
+}
+
 void PreviewDisplay::applyZoom()
 {
+    m_zoomOwed = false; // this draw is the one owed
     Spool::instance().folder(); // the folder is determined anew
     if (m_paperWidth == 0)
         m_paperWidth = 1;
@@ -331,6 +346,7 @@ void PreviewDisplay::setScrollBars()
 
 void PreviewDisplay::clearView()
 {
+    m_zoomOwed = false; // the pages it was for are gone
     forgetSpool();
     m_prv->blank();
     const QSignalBlocker h(m_hBar);

@@ -35,6 +35,12 @@ public:
 
     // Sizes the surface for the zoom step and draws the selected page. Throws.
     void applyZoom();
+    // The same once the event loop runs: a report of many pages is not drawn
+    // again at every page end. Calls before then are folded into one.
+    void applyZoomLater();
+    // Draws now what applyZoomLater still owes (before the surface font is
+    // used or replaced). A failure goes to ErrorOccurred.
+    void settle();
     int zoomIndex() const;
     // Selects a zoom step and applies it (no event).
     void setZoomIndex(int index);
@@ -82,6 +88,7 @@ private:
     QScrollBar* m_vBar = nullptr;
     QPushButton* m_cmdFront = nullptr;
     bool m_drawing = false;
+    bool m_zoomOwed = false;
 
     PageIndex m_index;
     struct CachedPage {

@@ -5,6 +5,7 @@
 #include "spoolformat.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,24 +117,29 @@ bool PageIndex::refresh(const SpoolFolder& folder)
 
 void PageIndex::scan(const QByteArray& data, qint64 offset)
 {
-    qsizetype start = 0;
+    const char* const base = data.constData();
+    const char* const end = base + data.size();
+    const char* p = base;
     while (true) {
-        const qsizetype nl = data.indexOf('\n', start);
-        if (nl < 0)
+        const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!nl)
             break; // a line without its end is scanned once it is whole
-        QByteArrayView line(data.constData() + start, nl - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const qint64 lineOffset = offset + start;
-        start = nl + 1;
+        QByteArrayView line(p, nl - p);
+        const qint64 lineOffset = offset + (p - base);
+        p = nl + 1;
         if (m_pendingValues > 0) {
             --m_pendingValues;
             continue;
         }
+        if (line.isEmpty() || line.front() != '#')
+            continue; // no command: neither a page line nor one with values
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qint64 next = offset + (p - base);
         if (isCommand(line, "#startpage")) {
             if (m_open)
                 m_pages.back().end = lineOffset;
-            m_pages.push_back(Page{offset + start, offset + start, false});
+            m_pages.push_back(Page{next, next, false});
             m_open = true;
         } else if (isCommand(line, "#endpage")) {
             if (m_open) {
@@ -147,6 +153,7 @@ void PageIndex::scan(const QByteArray& data, qint64 offset)
                 m_pendingValues = values;
         }
     }
+    const qsizetype start = p - base;
     m_scanned = offset + start;
     if (m_open)
         m_pages.back().end = m_scanned;

@@ -82,6 +82,11 @@ const SpoolFolder& Spool::folder()
 
 void Spool::ensureFolder(bool checkDisk)
 {
+    // Records within a page follow the folder the page was checked in;
+    // the environment is read again (getenv is not cheap) when a page starts
+    // or ends and by every other entry.
+    if (!checkDisk && m_folder.isOpen())
+        return;
     if (m_folder.matchesEnvironment() && (!checkDisk || m_folder.stillThere()))
         return;
     if (!m_folder.matchesEnvironment()) {
@@ -167,8 +172,10 @@ void Spool::flushLater()
 void Spool::append(QByteArrayView records, QByteArrayView pageMarks)
 {
     throwPendingError();
-    // Cheap checks only: whether the file still stands is seen when the buffer is written.
-    ensureFolder(false);
+    // Cheap checks only: whether the file still stands is seen when the
+    // buffer is written. A page's first and last records go where the
+    // environment says now.
+    ensureFolder(!pageMarks.isEmpty());
     ensureFileOpen(false);
     if (m_buffer.capacity() < FlushThreshold)
         m_buffer.reserve(FlushThreshold + 64 * 1024);

@@ -50,8 +50,8 @@ public:
 private:
     Spool() = default;
     ~Spool();
-    // Opens the folder when the environment changed; with checkDisk also
-    // when the folder was removed.
+    // Opens the folder when none is open; with checkDisk also when the
+    // environment changed or the folder was removed.
     void ensureFolder(bool checkDisk = true);
     // Opens the file when it is not open; with checkDisk also when it was deleted.
     void ensureFileOpen(bool checkDisk = true);

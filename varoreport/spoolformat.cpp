@@ -161,10 +161,8 @@ int spoolValueCount(QByteArrayView command)
         {"#txt_r", 1},     {"#txt_c", 1},         {"#fill", 1},          {"#color", 1},
         {"#line", 6},      {"#img", 5},
     };
-    for (const auto& c : commands) {
-        if (c.name == command)
-            return c.values;
-    }
+    // The names differ in lower case, so one pass ignoring case finds the
+    // exact match as well; the length rules out most names at once.
     for (const auto& c : commands) {
         if (c.name.size() == command.size() && qstrnicmp(c.name.data(), command.data(), command.size()) == 0)
             return c.values;

@@ -226,10 +226,11 @@ void varoreport::Private::buildPageList()
     }
     if (q->Pages() != pagesBefore)
         emit q->pagesChanged(q->Pages());
-    // Selecting the first entry shows page 1.
+    // Selecting the first entry shows page 1, drawn once the host lets
+    // events run.
     if (any) {
         emit q->currentPageChanged(q->CurrentPage());
-        applyZoom();
+        display->applyZoomLater();
     }
 }
 
@@ -353,6 +354,7 @@ void varoreport::PrintText(float XColumn, float YLine, const QString& Text, EAli
         break;
     case AlignReportCenter: {
         // measured with the font the surface has now, to whole centimetres
+        d->display->settle();
         const double widthCm = std::nearbyint(d->prv->textWidth(Text) / platform::units::TwipsPerCm);
         x = (double(d->paperWidth) - widthCm) / 2.0 + d->marginLeft;
         command = "#txt_c";
@@ -385,6 +387,7 @@ void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& Jus
     surfaceFont.setItalic(detail.italic);
     surfaceFont.setStrikeOut(detail.strikeOut);
     surfaceFont.setUnderline(detail.underline);
+    d->display->settle(); // an owed page draw would replace the font afterwards
     d->prv->setSurfaceFont(surfaceFont);
 
     const float limit = toTwips(TextWidth);
@@ -581,11 +584,13 @@ qint32 varoreport::AreaHeight() const
 
 qint32 varoreport::GetTextWidth(const QString& myString) const
 {
+    d->display->settle(); // measured with the font of the page shown
     return roundedOrOverflow(d->prv->textWidth(myString));
 }
 
 qint32 varoreport::GetTextHeight(const QString& myString) const
 {
+    d->display->settle(); // measured with the font of the page shown
     return roundedOrOverflow(d->prv->textHeight(myString));
 }
 
