@@ -161,10 +161,61 @@ int spoolValueCount(QByteArrayView command)
         {"#txt_r", 1},     {"#txt_c", 1},         {"#fill", 1},          {"#color", 1},
         {"#line", 6},      {"#img", 5},
     };
-    // The names differ in lower case, so one pass ignoring case finds the
-    // exact match as well; the length rules out most names at once.
+    // Lower case is the rule, and a page index reads every command line:
+    // the length picks the few names to compare.
+    const qsizetype size = command.size();
+    const char* d = command.data();
+    auto is = [&](QByteArrayView name) { return std::memcmp(name.data(), d, size_t(size)) == 0; };
+    switch (size) {
+    case 2:
+        if (d[1] == 'y' || d[1] == 'x')
+            return 1;
+        break;
+    case 4:
+        if (is("#img"))
+            return 5;
+        break;
+    case 5:
+        if (is("#fill"))
+            return 1;
+        if (is("#line"))
+            return 6;
+        break;
+    case 6:
+        if (is("#txt_l") || is("#txt_r") || is("#txt_c") || is("#color"))
+            return 1;
+        break;
+    case 8:
+        if (is("#endpage"))
+            return 0;
+        break;
+    case 9:
+        if (is("#fontname") || is("#fontsize") || is("#fontbold"))
+            return 1;
+        break;
+    case 10:
+        if (is("#startpage"))
+            return 0;
+        if (is("#fontcolor"))
+            return 1;
+        break;
+    case 11:
+        if (is("#fontitalic"))
+            return 1;
+        break;
+    case 14:
+        if (is("#fontunderline"))
+            return 1;
+        break;
+    case 15:
+        if (is("#fontstrikethru"))
+            return 1;
+        break;
+    default:
+        break;
+    }
     for (const auto& c : commands) {
-        if (c.name.size() == command.size() && qstrnicmp(c.name.data(), command.data(), command.size()) == 0)
+        if (c.name.size() == size && qstrnicmp(c.name.data(), command.data(), size) == 0)
             return c.values;
     }
     return -1;
