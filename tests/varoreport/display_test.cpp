@@ -398,6 +398,23 @@ TEST_F(DisplayTest, ChildControlsByName)
     EXPECT_EQ(child("hBar")->geometry().bottom(), report->height() - 1);
 }
 
+TEST_F(DisplayTest, PageOneIsDrawnOnceEventsRunAndNotAfterAClear)
+{
+    QSignalSpy pages(report.get(), &varoreport::pagesChanged);
+    buildPages(3);
+    EXPECT_EQ(pages.count(), 3);
+    EXPECT_EQ(report->CurrentPage(), 1);
+    QTRY_VERIFY(texts(record()).contains(QStringLiteral("Seite 1")));
+    EXPECT_TRUE(texts(record()).contains(QStringLiteral("Inhalt 1")));
+    EXPECT_FALSE(texts(record()).contains(QStringLiteral("Seite 3")));
+
+    report->Clear();
+    buildPages(1);
+    report->Clear(); // before the page was drawn
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(texts(record()).isEmpty());
+}
+
 TEST_F(DisplayTest, ClearBlanksAndOrientation3KeepsThePicture)
 {
     buildPages(1);
