@@ -532,6 +532,12 @@ TEST_F(ReportFixture, TextSizeOnTheSurfaceInPageTwips)
     const qint32 height = report->GetTextHeight(QStringLiteral("M"));
     EXPECT_NEAR(height, 230, 40);
     EXPECT_NEAR(report->GetTextHeight(QStringLiteral("a\nb")), 2 * height, 2);
+
+    // A footer shows page 1, whose last font (the footer's, Arial 8) measures
+    // from then on, even before events have run.
+    report->PrintHeader();
+    report->PrintFooter();
+    EXPECT_NEAR(report->GetTextWidth(QStringLiteral("MMMM")), one * 8 / 10, 40);
 }
 
 } // namespace
