@@ -97,6 +97,8 @@ void Spool::ensureFolder(bool checkDisk)
     }
     // A folder removed under us is made again, and what is buffered goes there.
     closeFile();
+    // One that fails its checks is written to by no later call either.
+    m_folder = SpoolFolder();
     m_folder = SpoolFolder::open();
 }
 
