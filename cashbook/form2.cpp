@@ -1,8 +1,11 @@
 #include "form2.h"
 
+#include "fieldtext.h"
+
 #include "accessiblename.h"
 #include "dates.h"
 #include "favourites.h"
+#include "fieldtext.h"
 #include "framedlabel.h"
 #include "listview.h"
 #include "lvwhelpers.h"
@@ -38,24 +41,8 @@ namespace {
 
 const QString Module = QStringLiteral("Form2");
 
-// A text box shows a text up to its first NUL (a gap record reads as zero bytes).
-QString shown(const QString& text)
-{
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
-
-// Only blanks are trimmed, as the record files pad with blanks.
-QString trimBlanks(const QString& text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b);
-}
+using store::shownText;
+using store::trimBlanks;
 
 // A text up to its first NUL.
 QStringView upToNul(const QString& text)
@@ -457,7 +444,7 @@ void Form2::Form_Load()
     // Target types with their prices.
     const int64_t scheiben = m_state.countOf<store::Scheibe>();
     for (int64_t i = 1; i <= scheiben && !p.left(); ++i) {
-        p(50080, [&] { Combo2->addItem(trimBlanks(shown(m_state.read<store::Scheibe>(i).bezeichnung))); });
+        p(50080, [&] { Combo2->addItem(trimBlanks(shownText(m_state.read<store::Scheibe>(i).bezeichnung))); });
         p(50090, [&] {
             if (i > int64_t(preise.size()) - 1)
                 platform::raiseError(platform::ErrSubscript);
@@ -496,7 +483,7 @@ void Form2::Form_Load()
 
     // Events.
     for (int64_t i = 1; i <= m_state.anzahl_veranstaltungen && !p.left(); ++i)
-        p(50130, [&] { Combo1->addItem(trimBlanks(shown(m_state.read<store::Veranstaltung>(i).bezeichnung))); });
+        p(50130, [&] { Combo1->addItem(trimBlanks(shownText(m_state.read<store::Veranstaltung>(i).bezeichnung))); });
     p(50131, [&] { Combo1->setCurrentIndex(-1); });
     p(50140, [&] {
         if (m_state.akt_veranstaltung > 0) {
@@ -511,8 +498,8 @@ void Form2::Form_Load()
     p(50150, [&] {
         if (m_state.akt_abend > 0) {
             m_abend = m_state.read<store::Schiessabend>(m_state.akt_abend);
-            Text1->setText(shown(m_abend.bezeichnung));
-            Text3->setText(shown(m_abend.datum));
+            Text1->setText(shownText(m_abend.bezeichnung));
+            Text3->setText(shownText(m_abend.datum));
             Text4->setText(QString::number(m_abend.teilnehmerzahl));
             Text5->setText(QString::number(m_abend.serienzahl));
             Text6->setText(platform::formatNumber(m_abend.einnahmen, QStringLiteral("##0.00")));
@@ -560,7 +547,7 @@ void Form2::Combo1_Click()
                 Text1->setFocus();
         } else {
             // Every evening of a multi-day event bears the event's name.
-            Text1->setText(shown(m_veranstaltung.bezeichnung));
+            Text1->setText(shownText(m_veranstaltung.bezeichnung));
             Text1->setEnabled(false);
         }
     });
@@ -733,8 +720,8 @@ void Form2::zeigeAbend()
         if (desAbends) {
             p(50060, [&] {
                 listview::lvwAddRow(daten, 1, QStringLiteral("k%1").arg(i), {}, {}, QString::number(t.startnr),
-                                    trimBlanks(shown(t.name)) + u'\t' + platform::numberTextSingle(t.serien) + u'\t'
-                                        + shown(t.serientyp) + u'\t'
+                                    trimBlanks(shownText(t.name)) + u'\t' + platform::numberTextSingle(t.serien) + u'\t'
+                                        + shownText(t.serientyp) + u'\t'
                                         + platform::formatNumber(t.betrag, QStringLiteral("##.00")));
             });
             l.abendGefunden = true;
@@ -857,7 +844,7 @@ void Form2::Command4_Click()
                     || rawInt16(raw, TeilnehmerVeranstaltung) != m_state.akt_veranstaltung)
                     return;
                 const store::Teilnehmer t = store::Teilnehmer::decode(raw.data(), raw.size());
-                if (trimBlanks(shown(t.serientyp)) == typ && double(t.serien) + count > double(m_scheibe.nachkauf)
+                if (trimBlanks(shownText(t.serientyp)) == typ && double(t.serien) + count > double(m_scheibe.nachkauf)
                     && m_scheibe.nachkauf > 0) {
                     platform::MessageBoxes::error(this, QStringLiteral("Zuviele Serien. Kein weiterer Einkauf möglich!"));
                     p.leave();

@@ -2,14 +2,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include "fieldtext.h"
+
 // Text helpers the report generators share.
 namespace reports {
 
-// A field as a page shows it: up to its first NUL (a gap record reads as zero
-// bytes, and a NUL would print as a box).
-QString shownText(const QString& text);
-// Only blanks are trimmed, as the record files pad with blanks.
-QString trimBlanks(const QString& text);
+using store::shownText;
+using store::trimBlanks;
 // shownText, then trimBlanks.
 QString trimmedField(const QString& text);
 
