@@ -16,25 +16,6 @@ namespace {
 
 constexpr qint64 TailBytes = 64;
 
-bool readRange(int fd, qint64 offset, qint64 size, QByteArray& out)
-{
-    out.resize(size);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out.data() + done, static_cast<size_t>(size - done), offset + done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    out.resize(done);
-    return true;
-}
-
 bool isCommand(QByteArrayView line, QByteArrayView name)
 {
     return line.size() == name.size() && qstrnicmp(line.data(), name.data(), line.size()) == 0;
@@ -92,7 +73,7 @@ bool PageIndex::refresh(const SpoolFolder& folder)
     bool sameFile = m_fd >= 0 && st.st_dev == m_dev && st.st_ino == m_ino && size >= m_scanned;
     if (sameFile && !m_tail.isEmpty()) {
         QByteArray tail;
-        sameFile = readRange(fd, m_scanned - m_tail.size(), m_tail.size(), tail) && tail == m_tail;
+        sameFile = readFileRange(fd, m_scanned - m_tail.size(), m_tail.size(), tail) && tail == m_tail;
     }
     if (m_fd >= 0)
         ::close(m_fd);
@@ -104,7 +85,7 @@ bool PageIndex::refresh(const SpoolFolder& folder)
     }
     if (size > m_scanned) {
         QByteArray data;
-        if (!readRange(fd, m_scanned, size - m_scanned, data))
+        if (!readFileRange(fd, m_scanned, size - m_scanned, data))
             raiseFileError(errno, QStringLiteral("Cannot read %1page$.tmp").arg(folder.path()));
         scan(data, m_scanned);
     }
@@ -163,7 +144,7 @@ void PageIndex::scan(const QByteArray& data, qint64 offset)
     } else {
         // the tail reaches back into what an earlier scan read
         QByteArray tail;
-        readRange(m_fd, m_scanned - keep, keep, tail);
+        readFileRange(m_fd, m_scanned - keep, keep, tail);
         m_tail = tail;
     }
 }
@@ -173,7 +154,7 @@ QByteArray PageIndex::read(const Page& page) const
     QByteArray out;
     if (m_fd < 0 || page.end <= page.start)
         return out;
-    if (!readRange(m_fd, page.start, page.end - page.start, out))
+    if (!readFileRange(m_fd, page.start, page.end - page.start, out))
         platform::raiseError(platform::ErrPathFileAccess, QStringLiteral("Cannot read page$.tmp"));
     return out;
 }

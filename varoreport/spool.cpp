@@ -37,25 +37,6 @@ bool writeAll(int fd, const char* data, qsizetype size, qsizetype* written = nul
     return true;
 }
 
-bool readAt(int fd, off_t offset, QByteArray& out, qsizetype size)
-{
-    out.resize(size);
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out.data() + done, static_cast<size_t>(size - done), offset + done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    out.resize(done);
-    return true;
-}
-
 QString spoolName()
 {
     return QString::fromLatin1(SpoolFileName);
@@ -293,7 +274,7 @@ void Spool::rescanFile()
         raiseFileError(errno, QStringLiteral("Cannot open %1%2").arg(m_folder.path(), spoolName()));
     struct stat st;
     QByteArray data;
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAt(fd, 0, data, st.st_size);
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFileRange(fd, 0, st.st_size, data);
     const int error = errno;
     ::close(fd);
     if (!ok)
@@ -358,7 +339,7 @@ QByteArray Spool::readAll()
     }
     struct stat st;
     QByteArray data;
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAt(fd, 0, data, st.st_size);
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFileRange(fd, 0, st.st_size, data);
     ::close(fd);
     if (!ok)
         platform::raiseError(platform::ErrPathFileAccess,

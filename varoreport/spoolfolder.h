@@ -10,6 +10,9 @@
 // relative to the folder's descriptor and never through a link.
 namespace varo {
 
+// Reads `size` bytes at `offset` into `out`, fewer at the file's end; false on a read error.
+bool readFileRange(int fd, qint64 offset, qint64 size, QByteArray& out);
+
 // The folder path, ending in "/", derived from the environment.
 QString spoolFolderPath();
 
