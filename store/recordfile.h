@@ -72,6 +72,15 @@ public:
     template <class R>
     void read(int64_t number, R& into) const
     {
+        // A scan's record is in the read-ahead block: no call, no copy.
+        if (m_length == R::Length && m_blockStart >= 0 && number >= 1
+            && number <= (m_blockStart + m_block.size()) / R::Length) {
+            const int64_t offset = (number - 1) * R::Length;
+            if (offset >= m_blockStart) {
+                R::decode(m_block.constData() + (offset - m_blockStart), R::Length, into);
+                return;
+            }
+        }
         checkLength(R::Length);
         R::decode(recordData(number), R::Length, into);
     }

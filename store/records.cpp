@@ -81,36 +81,54 @@ bool hasCp1252Specials(const char* p, int width)
     return false;
 }
 
-// Latin-1 bytes widened to UTF-16; false when a byte of 0x80..0x9F turns up,
-// where Windows-1252 differs (what was written by then is to be replaced).
-bool widenLatin1(const char* p, int width, char16_t* out)
+// A field's Latin-1 bytes widened to UTF-16, in whole vectors (the last one
+// overlapping the one before, so no byte-by-byte tail); false, with nothing
+// written, when a byte of 0x80..0x9F turns up, where Windows-1252 differs.
+template <int Width>
+[[gnu::always_inline]] inline bool widenLatin1(const char* p, char16_t* out)
 {
-    int i = 0;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top3 = _mm_set1_epi8(char(0xE0));
-    const __m128i c1 = _mm_set1_epi8(char(0x80));
-    for (; i + 16 <= width; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top3), c1)) != 0)
+    if constexpr (Width >= 8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i top3 = _mm_set1_epi8(char(0xE0));
+        const __m128i c1 = _mm_set1_epi8(char(0x80));
+        constexpr int Step = Width >= 16 ? 16 : 8;
+        constexpr int Steps = (Width + Step - 1) / Step;
+        __m128i v[Steps];
+        __m128i special = zero;
+        for (int k = 0; k < Steps; ++k) {
+            const int at = k + 1 < Steps ? k * Step : Width - Step;
+            if constexpr (Step == 16)
+                v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            else
+                v[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+            special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_and_si128(v[k], top3), c1));
+        }
+        if (_mm_movemask_epi8(special) != 0)
             return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        for (int k = 0; k < Steps; ++k) {
+            const int at = k + 1 < Steps ? k * Step : Width - Step;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(v[k], zero));
+            if constexpr (Step == 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(v[k], zero));
+        }
+        return true;
     }
 #endif
-    for (; i < width; ++i) {
+    for (int i = 0; i < Width; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
         if (b >= 0x80 && b <= 0x9F)
             return false;
-        out[i] = b;
     }
+    for (int i = 0; i < Width; ++i)
+        out[i] = static_cast<unsigned char>(p[i]);
     return true;
 }
 
-// Takes one record's bytes apart; bytes beyond what was read count as zero.
-class Decoder {
+// One record's bytes, whole: bytes beyond what was read count as zero.
+class WholeRecord {
 public:
-    Decoder(const char* data, qsizetype size, int length)
+    WholeRecord(const char* data, qsizetype size, int length)
     {
         if (size >= length) {
             m_data = data;
@@ -121,23 +139,37 @@ public:
             m_data = m_buffer;
         }
     }
+    const char* data() const { return m_data; }
+
+private:
+    const char* m_data = nullptr;
+    char m_buffer[128];
+};
+
+// Takes one record's bytes apart, field by field in layout order. It holds no
+// more than a position, so the compiler turns every field into a fixed offset.
+class Decoder {
+public:
+    explicit Decoder(const WholeRecord& record) : m_data(record.data()) {}
 
     // A text into a string that may already hold one: a string nobody else
     // shares keeps its memory, so a scan through a current record allocates nothing.
-    void text(int width, QString& into)
+    template <int Width>
+    void text(QString& into)
     {
         const char* p = m_data + m_pos;
-        m_pos += width;
-        if (into.isDetached() && into.capacity() >= width) {
-            if (into.size() != width)
-                into.resize(width);
-            if (widenLatin1(p, width, reinterpret_cast<char16_t*>(into.data())))
+        m_pos += Width;
+        if (into.size() == Width ? into.isDetached() : into.isDetached() && into.capacity() >= Width) {
+            if (into.size() != Width)
+                into.resize(Width);
+            // Detached, so its memory may be written without another check.
+            if (widenLatin1<Width>(p, into.data_ptr().data()))
                 return;
-        } else if (!hasCp1252Specials(p, width)) {
-            into = QString::fromLatin1(p, width);
+        } else if (!hasCp1252Specials(p, Width)) {
+            into = QString::fromLatin1(p, Width);
             return;
         }
-        into = platform::fromCp1252(p, width);
+        into = platform::fromCp1252(p, Width);
     }
     int16_t i16() { return qFromLittleEndian(get<int16_t>()); }
     int32_t i32() { return qFromLittleEndian(get<int32_t>()); }
@@ -166,9 +198,8 @@ private:
         return v;
     }
 
-    const char* m_data = nullptr;
+    const char* m_data;
     int m_pos = 0;
-    char m_buffer[128];
 };
 
 } // namespace
@@ -201,9 +232,10 @@ Schiessabend Schiessabend::decode(const char* data, qsizetype size)
 
 void Schiessabend::decode(const char* data, qsizetype size, Schiessabend& into)
 {
-    Decoder d(data, size, Length);
-    d.text(50, into.bezeichnung);
-    d.text(10, into.datum);
+    const WholeRecord whole(data, size, Length);
+    Decoder d(whole);
+    d.text<50>(into.bezeichnung);
+    d.text<10>(into.datum);
     into.teilnehmerzahl = d.i16();
     into.serienzahl = d.i16();
     into.einnahmen = d.f64();
@@ -232,13 +264,14 @@ Mitglied Mitglied::decode(const char* data, qsizetype size)
 
 void Mitglied::decode(const char* data, qsizetype size, Mitglied& into)
 {
-    Decoder d(data, size, Length);
-    d.text(20, into.name);
-    d.text(20, into.vorname);
+    const WholeRecord whole(data, size, Length);
+    Decoder d(whole);
+    d.text<20>(into.name);
+    d.text<20>(into.vorname);
     into.mitgliedsnr = d.i32();
-    d.text(10, into.geburtstag);
+    d.text<10>(into.geburtstag);
     into.zusatzzahl = d.f32();
-    d.text(1, into.zusatzzeichen);
+    d.text<1>(into.zusatzzeichen);
     into.startnr = d.i16();
 }
 
@@ -260,8 +293,9 @@ Scheibe Scheibe::decode(const char* data, qsizetype size)
 
 void Scheibe::decode(const char* data, qsizetype size, Scheibe& into)
 {
-    Decoder d(data, size, Length);
-    d.text(30, into.bezeichnung);
+    const WholeRecord whole(data, size, Length);
+    Decoder d(whole);
+    d.text<30>(into.bezeichnung);
     into.betrag = d.f64();
     into.nachkauf = d.f32();
 }
@@ -284,8 +318,9 @@ Veranstaltung Veranstaltung::decode(const char* data, qsizetype size)
 
 void Veranstaltung::decode(const char* data, qsizetype size, Veranstaltung& into)
 {
-    Decoder d(data, size, Length);
-    d.text(50, into.bezeichnung);
+    const WholeRecord whole(data, size, Length);
+    Decoder d(whole);
+    d.text<50>(into.bezeichnung);
     into.mehrtaegig = d.i16();
     into.jahr = d.i16();
 }
@@ -316,15 +351,16 @@ Teilnehmer Teilnehmer::decode(const char* data, qsizetype size)
 
 void Teilnehmer::decode(const char* data, qsizetype size, Teilnehmer& into)
 {
-    Decoder d(data, size, Length);
+    const WholeRecord whole(data, size, Length);
+    Decoder d(whole);
     into.serien = d.f32();
     into.betrag = d.f32();
-    d.text(20, into.serientyp);
-    d.text(1, into.zusatzzeichen);
+    d.text<20>(into.serientyp);
+    d.text<1>(into.zusatzzeichen);
     into.zusatzzahl = d.f32();
-    d.text(50, into.name);
+    d.text<50>(into.name);
     into.mitgliedsnr = d.i32();
-    d.text(10, into.geburtstag);
+    d.text<10>(into.geburtstag);
     into.abend = d.i16();
     into.startnr = d.i16();
     into.veranstaltung = d.i16();
@@ -354,8 +390,9 @@ Favorit Favorit::decode(const char* data, qsizetype size)
 
 void Favorit::decode(const char* data, qsizetype size, Favorit& into)
 {
-    Decoder d(data, size, Length);
-    d.text(8, into.mitgliedsnr);
+    const WholeRecord whole(data, size, Length);
+    Decoder d(whole);
+    d.text<8>(into.mitgliedsnr);
 }
 
 QByteArray Startnummer::encode() const
@@ -375,7 +412,8 @@ Startnummer Startnummer::decode(const char* data, qsizetype size)
 
 void Startnummer::decode(const char* data, qsizetype size, Startnummer& into)
 {
-    Decoder d(data, size, Length);
+    const WholeRecord whole(data, size, Length);
+    Decoder d(whole);
     into.mitgliedsnr = d.i32();
     into.startnr = d.i16();
 }
