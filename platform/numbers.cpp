@@ -3,9 +3,13 @@
 #include "runtimeerror.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -91,51 +95,39 @@ double toDoubleRegional(const QString& text)
 
 namespace {
 
-// The decimal digits of |value| rounded half away from zero to `decimals`
-// places, taken from its 15 significant digits as the display does.
-void decimalDigits(double value, int decimals, QByteArray& intPart, QByteArray& fracPart)
+// What a format pattern asks for, read in one pass.
+struct PatternShape {
+    qsizetype dot = -1;     // position of the decimal point, -1 without one
+    int minInt = 0;         // "0"s before the point
+    bool grouping = false;  // "," before the point
+    int decimals = 0;       // "0"s and "#"s after it
+    int minFrac = 0;        // "0"s after it
+    bool fracEmpty = true;  // nothing after it
+};
+
+PatternShape shapeOf(const QString& pattern)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde[+-]XX
-    QByteArray mantissa;
-    mantissa.append(buf[0]);
-    mantissa.append(buf + 2, 14);
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    int point = exponent + 1; // digits before the decimal point
-
-    QByteArray digits = mantissa;
-    if (point <= 0) {
-        digits.prepend(QByteArray(1 - point, '0'));
-        point = 1;
-    }
-    const int needed = point + decimals;
-    if (digits.size() < needed + 1)
-        digits.append(QByteArray(needed + 1 - digits.size(), '0'));
-
-    const bool roundUp = digits[needed] >= '5';
-    digits.truncate(needed);
-    if (roundUp) {
-        int i = needed - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                digits[i] = static_cast<char>(digits[i] + 1);
-                break;
+    PatternShape shape;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (shape.dot < 0) {
+            if (c == u'.')
+                shape.dot = i;
+            else if (c == u'0')
+                ++shape.minInt;
+            else if (c == u',')
+                shape.grouping = true;
+        } else {
+            shape.fracEmpty = false;
+            if (c == u'0') {
+                ++shape.minFrac;
+                ++shape.decimals;
+            } else if (c == u'#') {
+                ++shape.decimals;
             }
         }
-        if (i < 0) {
-            digits.prepend('1');
-            ++point;
-        }
     }
-    intPart = digits.left(point);
-    fracPart = digits.mid(point);
-    int lead = 0;
-    while (lead < intPart.size() && intPart[lead] == '0')
-        ++lead;
-    intPart = intPart.mid(lead);
+    return shape;
 }
 
 } // namespace
@@ -147,41 +139,111 @@ QString formatNumber(double value, const QString& pattern)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
 
-    const QLocale locale;
-    const qsizetype dot = pattern.indexOf(u'.');
-    const QString intPattern = dot < 0 ? pattern : pattern.left(dot);
-    const QString fracPattern = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const PatternShape shape = shapeOf(pattern);
 
-    const int decimals = int(fracPattern.count(u'0') + fracPattern.count(u'#'));
-    const int minFrac = int(fracPattern.count(u'0'));
-    const int minInt = int(intPattern.count(u'0'));
-    const bool grouping = intPattern.contains(u',');
+    // The 15 significant digits the display works from: d.dddddddddddddde[+-]XX
+    char sci[32];
+    const auto written = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14);
+    const char* e = std::find(sci, written.ptr, 'e') + 1;
+    int exponent = 0;
+    std::from_chars(*e == '+' ? e + 1 : e, written.ptr, exponent);
+    int point = exponent + 1; // digits before the decimal point
+    const int leadZeros = point <= 0 ? 1 - point : 0;
+    if (point <= 0)
+        point = 1;
+    const int needed = point + shape.decimals;
 
-    QByteArray intDigits, fracDigits;
-    decimalDigits(value, decimals, intDigits, fracDigits);
+    // All digits in one buffer sized once (a damaged file's numbers run to
+    // hundreds of digits): zeros before the mantissa, the mantissa, zeros up
+    // to the digit that decides the rounding, one place in front for a carry.
+    const int length = std::max(leadZeros + 15, needed + 1);
+    QVarLengthArray<char, 512> buffer(length + 1);
+    char* digits = buffer.data() + 1;
+    std::memset(digits, '0', size_t(leadZeros));
+    digits[leadZeros] = sci[0];
+    std::memcpy(digits + leadZeros + 1, sci + 2, 14);
+    std::memset(digits + leadZeros + 15, '0', size_t(length - leadZeros - 15));
 
-    // Optional decimal places drop their trailing zeros.
-    while (fracDigits.size() > minFrac && fracDigits.endsWith('0'))
-        fracDigits.chop(1);
-    if (intDigits.size() < minInt)
-        intDigits.prepend(QByteArray(minInt - intDigits.size(), '0'));
-
-    QString intText = QString::fromLatin1(intDigits);
-    if (grouping) {
-        const QString sep = locale.groupSeparator();
-        for (qsizetype i = intText.size() - 3; i > 0; i -= 3)
-            intText.insert(i, sep);
+    // Halves round away from zero on the decimal digits.
+    int count = needed;
+    if (digits[needed] >= '5') {
+        int i = needed - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+        if (i < 0) {
+            *--digits = '1';
+            ++point;
+            ++count;
+        }
     }
 
-    QString out = intText;
-    if (dot >= 0 && (!fracDigits.isEmpty() || fracPattern.isEmpty()))
-        out += locale.decimalPoint() + QString::fromLatin1(fracDigits);
-    else if (dot >= 0 && decimals > 0 && fracDigits.isEmpty())
-        out += locale.decimalPoint();
+    int lead = 0;
+    while (lead < point && digits[lead] == '0')
+        ++lead;
+    const char* intDigits = digits + lead;
+    const int intLength = point - lead;
+    const char* fracDigits = digits + point;
+    int fracLength = count - point;
+    // Optional decimal places drop their trailing zeros.
+    while (fracLength > shape.minFrac && fracDigits[fracLength - 1] == '0')
+        --fracLength;
+    const int intPadding = std::max(0, shape.minInt - intLength);
+    const int intTextLength = intPadding + intLength;
 
-    const bool nonzero = intDigits.count('0') != intDigits.size() || fracDigits.count('0') != fracDigits.size();
-    if (value < 0 && nonzero)
-        out.prepend(u'-');
+    bool nonzero = intLength > 0; // what is left of the integer digits begins with one
+    for (int i = 0; i < fracLength && !nonzero; ++i)
+        nonzero = fracDigits[i] != '0';
+    const bool negative = value < 0 && nonzero;
+
+    const QLocale locale;
+    const QString separator = shape.grouping ? locale.groupSeparator() : QString();
+    const int separators = shape.grouping && intTextLength > 0 ? (intTextLength - 1) / 3 : 0;
+    QString decimalPoint;
+    bool withFraction = false;
+    if (shape.dot >= 0 && (fracLength > 0 || shape.fracEmpty)) {
+        decimalPoint = locale.decimalPoint();
+        withFraction = true;
+    } else if (shape.dot >= 0 && shape.decimals > 0) {
+        decimalPoint = locale.decimalPoint();
+    }
+
+    // The text written once into a string of its final length.
+    QString out(qsizetype(negative) + intTextLength + separators * separator.size() + decimalPoint.size()
+                    + (withFraction ? fracLength : 0),
+                Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    auto widen = [&w](const char* from, int n) {
+        for (int i = 0; i < n; ++i)
+            w[i] = static_cast<unsigned char>(from[i]);
+        w += n;
+    };
+    auto put = [&w](const QString& text) {
+        const auto* from = reinterpret_cast<const char16_t*>(text.constData());
+        w = std::copy(from, from + text.size(), w);
+    };
+    if (negative)
+        *w++ = u'-';
+    if (separators == 0) {
+        w = std::fill_n(w, intPadding, u'0');
+        widen(intDigits, intLength);
+    } else {
+        // Groups of three from the right, the first one shorter.
+        for (int k = 0; k < intTextLength; ++k) {
+            if (k > 0 && (intTextLength - k) % 3 == 0)
+                put(separator);
+            *w++ = k < intPadding ? u'0' : char16_t(static_cast<unsigned char>(intDigits[k - intPadding]));
+        }
+    }
+    put(decimalPoint);
+    if (withFraction)
+        widen(fracDigits, fracLength);
+    Q_ASSERT(w == reinterpret_cast<const char16_t*>(out.constData()) + out.size());
     return out;
 }
 

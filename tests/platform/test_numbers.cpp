@@ -94,6 +94,14 @@ TEST(Numbers, FormatPatternsGerman)
         {0, QStringLiteral("###,###,###"), QString()},
         {12.5, sortKey, QString(28, u'0') + QStringLiteral("12,5") + QString(29, u'0')},
         {0, sortKey, zeros30 + QStringLiteral(",") + zeros30},
+        // A damaged file's numbers: hundreds of digits from 15 significant ones.
+        {1e300, QStringLiteral("##.00"), QStringLiteral("1") + QString(300, u'0') + QStringLiteral(",00")},
+        {-1.2345678901234567e200, QStringLiteral("##0.00"),
+         QStringLiteral("-123456789012346") + QString(186, u'0') + QStringLiteral(",00")},
+        {1e20, QStringLiteral("###,###,###"), QStringLiteral("100.000.000.000.000.000.000")},
+        {1e-300, QStringLiteral("##0.00"), QStringLiteral("0,00")},
+        {-1e-300, QStringLiteral("##.00"), QStringLiteral(",00")},
+        {1.5e-29, sortKey, zeros30 + QStringLiteral(",") + QString(28, u'0') + QStringLiteral("15")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatNumber(c.value, c.pattern), c.text) << c.value << " " << c.pattern.toStdString();
