@@ -28,6 +28,18 @@ public:
         std::memset(out + bytes.size(), ' ', size_t(width - bytes.size()));
         m_pos += width;
     }
+    // A field never used since it was read goes back as the bytes it came from.
+    template <int Width>
+    void text(const TextField<Width>& field, int width)
+    {
+        Q_ASSERT(width == Width);
+        if (const char* bytes = field.unusedBytes()) {
+            std::memcpy(m_bytes.data() + m_pos, bytes, size_t(Width));
+            m_pos += Width;
+        } else {
+            text(field.text(), width);
+        }
+    }
     void i16(int16_t v) { put(qToLittleEndian(v)); }
     void i32(int32_t v) { put(qToLittleEndian(v)); }
     void f32(float v)
@@ -151,6 +163,7 @@ private:
 class Decoder {
 public:
     explicit Decoder(const WholeRecord& record) : m_data(record.data()) {}
+    explicit Decoder(const char* whole) : m_data(whole) {}
 
     // A text into a string that may already hold one: a string nobody else
     // shares keeps its memory, so a scan through a current record allocates nothing.
@@ -170,6 +183,13 @@ public:
             return;
         }
         into = platform::fromCp1252(p, Width);
+    }
+    // The bytes only, decoded when the text is first used.
+    template <int Width>
+    void text(TextField<Width>& into)
+    {
+        into.setBytes(m_data + m_pos);
+        m_pos += Width;
     }
     int16_t i16() { return qFromLittleEndian(get<int16_t>()); }
     int32_t i32() { return qFromLittleEndian(get<int32_t>()); }
@@ -203,6 +223,16 @@ private:
 };
 
 } // namespace
+
+template <int Width>
+void decodeFieldText(const char* bytes, QString& into)
+{
+    Decoder(bytes).text<Width>(into);
+}
+template void decodeFieldText<20>(const char*, QString&);
+template void decodeFieldText<1>(const char*, QString&);
+template void decodeFieldText<50>(const char*, QString&);
+template void decodeFieldText<10>(const char*, QString&);
 
 QString fitText(const QString& text, int width)
 {
@@ -355,12 +385,12 @@ void Teilnehmer::decode(const char* data, qsizetype size, Teilnehmer& into)
     Decoder d(whole);
     into.serien = d.f32();
     into.betrag = d.f32();
-    d.text<20>(into.serientyp);
-    d.text<1>(into.zusatzzeichen);
+    d.text(into.serientyp);
+    d.text(into.zusatzzeichen);
     into.zusatzzahl = d.f32();
-    d.text<50>(into.name);
+    d.text(into.name);
     into.mitgliedsnr = d.i32();
-    d.text<10>(into.geburtstag);
+    d.text(into.geburtstag);
     into.abend = d.i16();
     into.startnr = d.i16();
     into.veranstaltung = d.i16();

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
 
 // The seven record types of the data files. Each is a plain structure with
 // the fields of the file layout; encode() gives the exact bytes of one record
@@ -16,6 +19,81 @@
 // decode() accepts fewer bytes than a record holds (the missing ones read as
 // zero bytes), so a record is always taken as it is read.
 namespace store {
+
+// A field's Windows-1252 bytes as text (the record decoders' own routine).
+template <int Width>
+void decodeFieldText(const char* bytes, QString& into);
+
+// A text field kept as the bytes read from the file until it is first used:
+// a scan that looks only at a line's numbers never builds its texts. It reads
+// as the QString it stands for (it converts to const QString&; text() for a
+// QString member call) and is assigned QStrings like one.
+template <int Width>
+class TextField {
+public:
+    TextField() = default;
+    TextField(const QString& text) : m_text(text) {}
+    TextField(QString&& text) : m_text(std::move(text)) {}
+    TextField& operator=(const QString& text)
+    {
+        m_text = text;
+        m_pending = false;
+        return *this;
+    }
+    TextField& operator=(QString&& text)
+    {
+        m_text = std::move(text);
+        m_pending = false;
+        return *this;
+    }
+    TextField& operator+=(const QString& more)
+    {
+        text();
+        m_text += more;
+        return *this;
+    }
+
+    const QString& text() const
+    {
+        if (m_pending) {
+            decodeFieldText<Width>(m_bytes, m_text);
+            m_pending = false;
+        }
+        return m_text;
+    }
+    operator const QString&() const { return text(); }
+    // The QString calls made on record texts.
+    qsizetype size() const { return text().size(); }
+    bool isEmpty() const { return text().isEmpty(); }
+    QChar at(qsizetype i) const { return text().at(i); }
+    QString left(qsizetype n) const { return text().left(n); }
+    QString mid(qsizetype from, qsizetype n = -1) const { return text().mid(from, n); }
+    QString trimmed() const { return text().trimmed(); }
+    std::string toStdString() const { return text().toStdString(); }
+
+    // Takes the field's bytes as read; the text is built when first used.
+    void setBytes(const char* bytes)
+    {
+        std::memcpy(m_bytes, bytes, Width);
+        m_pending = true;
+    }
+    // The bytes as read while the text is still unused, else nullptr.
+    const char* unusedBytes() const { return m_pending ? m_bytes : nullptr; }
+
+    // One byte is one character, so equal bytes are equal texts.
+    friend bool operator==(const TextField& a, const TextField& b)
+    {
+        if (a.m_pending && b.m_pending)
+            return std::memcmp(a.m_bytes, b.m_bytes, Width) == 0;
+        return a.text() == b.text();
+    }
+    friend bool operator==(const TextField& a, const QString& b) { return a.text() == b; }
+
+private:
+    mutable QString m_text;
+    mutable bool m_pending = false;
+    char m_bytes[Width] = {};
+};
 
 // One shooting evening ("Kassenbuch.dat").
 struct Schiessabend {
@@ -92,19 +170,20 @@ struct Veranstaltung {
     bool operator==(const Veranstaltung&) const = default;
 };
 
-// One purchase line ("teilnehmer.dat").
+// One purchase line ("teilnehmer.dat"). The file holds many thousands and
+// every window scans them all, so its texts are decoded when first used.
 struct Teilnehmer {
     static constexpr int Length = 103;
     static constexpr const char* FileName = "teilnehmer.dat";
 
     float serien = 0.0f;           // 0
     float betrag = 0.0f;           // 4
-    QString serientyp;             // 8, 20 characters
-    QString zusatzzeichen;         // 28, 1 character
+    TextField<20> serientyp;       // 8
+    TextField<1> zusatzzeichen;    // 28
     float zusatzzahl = 0.0f;       // 29
-    QString name;                  // 33, 50 characters
+    TextField<50> name;            // 33
     int32_t mitgliedsnr = 0;       // 83
-    QString geburtstag;            // 87, 10 characters
+    TextField<10> geburtstag;      // 87
     int16_t abend = 0;             // 97
     int16_t startnr = 0;           // 99
     int16_t veranstaltung = 0;     // 101

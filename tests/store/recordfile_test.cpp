@@ -5,6 +5,7 @@
 #include "testbytes.h"
 
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -208,6 +209,42 @@ TEST(ProgramStateCounts, ReadAndWriteSetTheCurrentRecord)
     s.records.scheibe = Scheibe{};
     EXPECT_EQ(s.read<Scheibe>(1).bezeichnung, QStringLiteral("LG") + QString(28, QLatin1Char(' ')));
     EXPECT_EQ(s.records.scheibe.betrag, 1.5);
+}
+
+// A scan reads every line into the current record, across the blocks read
+// ahead, and sees each line's own texts and numbers, and a write in between.
+TEST(ProgramStateCounts, ScanIntoTheCurrentRecordSeesEveryLine)
+{
+    QTemporaryDir dir;
+    ProgramState s;
+    s.datenpfad = dir.path() + '/';
+    s.open<Teilnehmer>();
+    constexpr int Lines = 1500; // more than two blocks of 64 KiB
+    QByteArray all;
+    for (int i = 1; i <= Lines; ++i) {
+        QByteArray bytes = QByteArray(Teilnehmer::Length, char('a' + i % 26));
+        bytes[33 + i % 50] = '\x80'; // a euro sign somewhere in the name
+        std::memcpy(bytes.data() + 83, &i, 4);
+        all += bytes;
+    }
+    testbytes::writeAll(dir.filePath("teilnehmer.dat"), all);
+    s.recount<Teilnehmer>();
+    ASSERT_EQ(s.anzahl_teilnehmer, Lines);
+    for (int i = 1; i <= Lines; ++i) {
+        if (i == 700) {
+            Teilnehmer changed = Teilnehmer::decode(all.mid(799 * Teilnehmer::Length, Teilnehmer::Length));
+            changed.name = QStringLiteral("Neu");
+            s.files.teilnehmer.write(800, changed);
+        }
+        const Teilnehmer& t = s.read<Teilnehmer>(i);
+        ASSERT_EQ(t.mitgliedsnr, i);
+        QString name(50, QChar(u'a' + i % 26));
+        name[i % 50] = QChar(0x20AC);
+        if (i == 800)
+            name = QStringLiteral("Neu") + QString(47, u' ');
+        ASSERT_EQ(t.name.text(), name) << i;
+        ASSERT_EQ(t.geburtstag.text(), QString(10, QChar(u'a' + i % 26))) << i;
+    }
 }
 
 TEST(Favourites, CompactionDropsEveryRecordOfTheNumberKeepsOrderAndRenumbers)

@@ -242,3 +242,81 @@ TEST(RecordLayout, ShortAndGarbageBytesDecode)
         EXPECT_EQ(Veranstaltung::decode(texts).encode().toHex(), texts.toHex());
     }
 }
+
+// Purchase lines are scanned into one current record whose texts are built
+// when first used: whatever was read before, and whether or not a text was
+// used, every field reads as its bytes decode, and a line written back
+// untouched keeps its bytes.
+TEST(RecordLayout, TeilnehmerTextsFromAScan)
+{
+    struct Line {
+        const char* what;
+        QByteArray serientyp, zusatzzeichen, name, geburtstag; // the field bytes
+        QString serientypText, zusatzzeichenText, nameText, geburtstagText;
+    };
+    const QString nuls40(40, QChar(0));
+    const Line lines[] = {
+        {"blank-padded type, NUL-padded name",
+         padded("Luftgewehr", 20), "A", "Meier Anna" + QByteArray(40, '\0'), "01.02.1960",
+         QStringLiteral("Luftgewehr") + QString(10, u' '), QStringLiteral("A"), QStringLiteral("Meier Anna") + nuls40,
+         QStringLiteral("01.02.1960")},
+        {"bytes 0x80..0x9F at the end of every field, undefined ones included",
+         padded("Luft", 19) + "\x80", "\x9C", padded("\x8A\x81", 49) + "\x9F", "01.02.196\x8D",
+         QStringLiteral("Luft") + QString(15, u' ') + QStringLiteral("€"), QStringLiteral("œ"),
+         QStringLiteral("Š") + QChar(0x81) + QString(47, u' ') + QStringLiteral("Ÿ"),
+         QStringLiteral("01.02.196") + QChar(0x8D)},
+        {"every field full, Latin-1 letters",
+         "Luftpistole Auflage!", "\xFC", "M\xFCller-L\xFC" "denscheid Hans-J\xFCrgen \xA0\xFF" + QByteArray(17, 'x'),
+         "31.12.1999",
+         QStringLiteral("Luftpistole Auflage!"), QStringLiteral("ü"),
+         QStringLiteral("Müller-Lüdenscheid Hans-Jürgen ") + QChar(0xA0) + QStringLiteral("ÿ") + QString(17, u'x'),
+         QStringLiteral("31.12.1999")},
+        {"a gap: zero bytes", QByteArray(20, '\0'), QByteArray(1, '\0'), QByteArray(50, '\0'), QByteArray(10, '\0'),
+         QString(20, QChar(0)), QString(1, QChar(0)), QString(50, QChar(0)), QString(10, QChar(0))},
+    };
+    auto bytesOf = [](const Line& l) {
+        return hex("00 00 40 40 00 00 F0 40") + l.serientyp + l.zusatzzeichen + hex("00 00 80 3F") + l.name
+               + hex("70 11 01 00") + l.geburtstag + hex("07 00 0C 00 03 00");
+    };
+    auto expectTexts = [](const Teilnehmer& t, const Line& l) {
+        EXPECT_TRUE(t.serientyp == l.serientypText);
+        EXPECT_TRUE(t.zusatzzeichen == l.zusatzzeichenText);
+        EXPECT_TRUE(t.name == l.nameText);
+        EXPECT_TRUE(t.geburtstag == l.geburtstagText);
+        EXPECT_EQ(t.serien, 3.0f);
+        EXPECT_EQ(t.mitgliedsnr, 70000);
+        EXPECT_EQ(t.veranstaltung, 3);
+    };
+
+    // Every order of lines: each one read over each other, with the texts
+    // of the one before used or not.
+    for (const Line& before : lines) {
+        for (const Line& line : lines) {
+            for (bool usedBefore : {false, true}) {
+                SCOPED_TRACE(std::string(before.what) + " / " + line.what + (usedBefore ? " / used" : ""));
+                const QByteArray bytes = bytesOf(line);
+                ASSERT_EQ(bytes.size(), Teilnehmer::Length);
+                Teilnehmer current;
+                Teilnehmer::decode(bytesOf(before).constData(), Teilnehmer::Length, current);
+                if (usedBefore)
+                    expectTexts(current, before);
+                const Teilnehmer kept = current; // a copy keeps what it held
+                Teilnehmer::decode(bytes.constData(), bytes.size(), current);
+                EXPECT_EQ(current.encode().toHex(' '), bytes.toHex(' ')) << "written back untouched";
+                expectTexts(current, line);
+                EXPECT_EQ(current.encode().toHex(' '), bytes.toHex(' ')) << "written back after use";
+                expectTexts(kept, before);
+                EXPECT_TRUE(current == Teilnehmer::decode(bytes));
+            }
+        }
+    }
+
+    // A changed text is written as assigned, the others as read.
+    Teilnehmer t = Teilnehmer::decode(bytesOf(lines[1]));
+    t.name = QStringLiteral("Schulz Eva");
+    EXPECT_EQ(t.encode().toHex(' '),
+              (hex("00 00 40 40 00 00 F0 40") + lines[1].serientyp + lines[1].zusatzzeichen + hex("00 00 80 3F")
+               + padded("Schulz Eva", 50) + hex("70 11 01 00") + lines[1].geburtstag + hex("07 00 0C 00 03 00"))
+                  .toHex(' '));
+    EXPECT_FALSE(t == Teilnehmer::decode(bytesOf(lines[1])));
+}
