@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@ namespace varo {
 namespace {
 
 constexpr qint64 TailBytes = 64;
+constexpr qint64 FirstChunkBytes = 64 * 1024;
+constexpr qint64 LargestChunkBytes = 4 * 1024 * 1024;
 
 bool isCommand(QByteArrayView line, QByteArrayView name)
 {
@@ -39,6 +42,7 @@ void PageIndex::clear()
 void PageIndex::restart()
 {
     m_scanned = 0;
+    m_size = 0;
     m_tail.clear();
     m_pendingValues = 0;
     m_pages.clear();
@@ -46,11 +50,48 @@ void PageIndex::restart()
     ++m_generation;
 }
 
-const PageIndex::Page* PageIndex::page(int n) const
+int PageIndex::count()
 {
-    if (n < 1 || n > count())
+    scanUpTo(std::numeric_limits<int>::max());
+    return static_cast<int>(m_pages.size());
+}
+
+const PageIndex::Page* PageIndex::page(int n)
+{
+    if (n < 1)
+        return nullptr;
+    scanUpTo(n);
+    if (n > static_cast<int>(m_pages.size()))
         return nullptr;
     return &m_pages[static_cast<size_t>(n - 1)];
+}
+
+void PageIndex::scanUpTo(int n)
+{
+    // Page n is known once a later page began or it was closed.
+    auto known = [&] {
+        const auto pages = static_cast<qint64>(m_pages.size());
+        return pages > n || (pages == n && !m_open);
+    };
+    qint64 chunk = FirstChunkBytes;
+    while (m_fd >= 0 && m_scanned < m_size && !known()) {
+        QByteArray data;
+        if (!readFileRange(m_fd, m_scanned, std::min(chunk, m_size - m_scanned), data))
+            raiseFileError(errno, QStringLiteral("Cannot read %1page$.tmp").arg(m_folderPath));
+        if (data.isEmpty())
+            break; // cut short since it was looked at
+        const qint64 before = m_scanned;
+        scan(data, m_scanned);
+        if (m_scanned == before && before + data.size() >= m_size)
+            break; // only a last line without its line end is left
+        chunk = std::min<qint64>(chunk * 2, LargestChunkBytes);
+        if (m_scanned == before)
+            chunk = m_size - m_scanned; // a line longer than the chunk: the rest at once
+    }
+    // A page still open when the scan reached the end runs to the end of the
+    // file (a last line without its line end included).
+    if (m_open && !m_pages.empty() && !known())
+        m_pages.back().end = m_size;
 }
 
 bool PageIndex::refresh(const SpoolFolder& folder)
@@ -83,16 +124,12 @@ bool PageIndex::refresh(const SpoolFolder& folder)
         m_dev = st.st_dev;
         m_ino = st.st_ino;
     }
-    if (size > m_scanned) {
-        QByteArray data;
-        if (!readFileRange(fd, m_scanned, size - m_scanned, data))
-            raiseFileError(errno, QStringLiteral("Cannot read %1page$.tmp").arg(folder.path()));
-        scan(data, m_scanned);
-    }
-    // A page still open runs to the end of the file (a last line without its
-    // line end included).
+    // The pages are found when asked for: showing page 1 of a long report
+    // reads its start only.
+    m_size = size;
+    m_folderPath = folder.path();
     if (m_open && !m_pages.empty())
-        m_pages.back().end = size;
+        m_pages.back().end = m_scanned;
     return true;
 }
 

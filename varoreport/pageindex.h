@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <sys/types.h>
 #include <vector>
@@ -22,14 +23,17 @@ public:
     };
 
     // Brings the index up to date with the spool in folder; false when there
-    // is no spool file. Throws the file errors of reading it.
+    // is no spool file. Throws the file errors of reading it. The file is
+    // read as far as the pages asked for need.
     bool refresh(const SpoolFolder& folder);
     // Reads bytes [start, end) of the spool opened by the last refresh.
     QByteArray read(const Page& page) const;
 
-    int count() const { return static_cast<int>(m_pages.size()); }
-    // Page n, 1-based; nullptr when there is no such page.
-    const Page* page(int n) const;
+    // Reads the file to its end to count.
+    int count();
+    // Page n, 1-based; nullptr when there is no such page. Valid until the
+    // next call of the index.
+    const Page* page(int n);
     // Changes whenever the index was started afresh.
     quint64 generation() const { return m_generation; }
 
@@ -39,10 +43,13 @@ public:
 private:
     void restart();
     void scan(const QByteArray& data, qint64 offset);
+    void scanUpTo(int n);
 
     int m_fd = -1;
     dev_t m_dev = 0;
     ino_t m_ino = 0;
+    qint64 m_size = 0;          // the file's size at the last refresh
+    QString m_folderPath;
     qint64 m_scanned = 0;       // bytes of whole lines scanned
     QByteArray m_tail;          // the last bytes scanned, to notice a rewrite
     int m_pendingValues = 0;

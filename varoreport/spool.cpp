@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,11 +54,17 @@ Spool& Spool::instance()
 
 Spool::~Spool()
 {
+    try {
+        flush(); // a host that ends without returning to the event loop
+    } catch (...) {
+        // nobody left to tell
+    }
     closeFile();
 }
 
 const SpoolFolder& Spool::folder()
 {
+    flush();
     ensureFolder();
     return m_folder;
 }
@@ -71,10 +79,14 @@ void Spool::ensureFolder(bool checkDisk)
     if (m_folder.matchesEnvironment() && (!checkDisk || m_folder.stillThere()))
         return;
     if (!m_folder.matchesEnvironment()) {
-        // What belongs to the old folder goes there, if it still can.
-        if (m_fd >= 0 && !m_buffer.isEmpty())
-            writeAll(m_fd, m_buffer.constData(), m_buffer.size());
-        m_buffer.clear();
+        // What the finished calls buffered for the old folder goes there, if
+        // it still can; an open call's records go to the new one.
+        const qsizetype finished = finishedBytes();
+        if (m_fd >= 0 && finished > 0)
+            writeAll(m_fd, m_records.bytes().data(), finished);
+        m_records.removeFront(finished);
+        if (m_callStart > 0)
+            m_callStart = 0;
     }
     // A folder removed under us is made again, and what is buffered goes there.
     closeFile();
@@ -152,68 +164,102 @@ void Spool::flushLater()
         Qt::QueuedConnection);
 }
 
-void Spool::append(QByteArrayView records, QByteArrayView pageMarks)
+SpoolRecords& Spool::beginCall()
 {
+    abandonCall();
     throwPendingError();
-    // Cheap checks only: whether the file still stands is seen when the
-    // buffer is written. A page's first and last records go where the
-    // environment says now.
-    ensureFolder(!pageMarks.isEmpty());
-    ensureFileOpen(false);
-    if (m_buffer.capacity() < FlushThreshold)
-        m_buffer.reserve(FlushThreshold + 64 * 1024);
-    m_buffer.append(records);
-    if (m_scanLive) {
-        // Whole records of our own: only their page lines change the count.
-        for (const char mark : pageMarks) {
-            if (mark == 's')
-                ++m_scan.count;
-            else
-                m_scan.entries.append(QString::number(m_scan.count));
+    m_callStart = m_records.size();
+    m_records.clearPageMarks();
+    m_records.followLocale();
+    return m_records;
+}
+
+void Spool::abandonCall()
+{
+    if (m_callStart < 0)
+        return;
+    m_records.truncate(m_callStart);
+    m_records.clearPageMarks();
+    m_callStart = -1;
+}
+
+void Spool::endCall()
+{
+    if (m_callStart < 0)
+        return;
+    try {
+        const bool pageMark = !m_records.pageMarks().isEmpty();
+        // Cheap checks only: whether the file still stands is seen when the
+        // buffer is written. A page's first and last records go where the
+        // environment says now.
+        ensureFolder(pageMark);
+        ensureFileOpen(false);
+        if (m_scanLive) {
+            // Whole records of our own: only their page lines change the count.
+            for (const char mark : m_records.pageMarks()) {
+                if (mark == 's')
+                    ++m_scan.count;
+                else
+                    m_scan.entries.append(QString::number(m_scan.count));
+            }
         }
+        // A page is in the file when its footer returns, and readers (another
+        // process too) see the report so far; a failure belongs to this call.
+        if (m_records.pageMarks().contains('e') || m_records.size() >= FlushThreshold)
+            writeBuffer(pageMark, m_records.size());
+    } catch (...) {
+        abandonCall();
+        throw;
     }
-    // Written before the call returns: a failure belongs to this call, whose
-    // records alone are cut back, and readers (another process too) see the
-    // whole report so far. Whether the folder and file still stand is looked
-    // at when a page starts or ends, not on every call.
-    writeBuffer(!pageMarks.isEmpty());
+    m_callStart = -1;
+    m_records.clearPageMarks();
+    if (!m_records.isEmpty())
+        flushLater();
 }
 
 void Spool::flush()
 {
-    writeBuffer(true);
+    writeBuffer(true, finishedBytes());
 }
 
-void Spool::writeBuffer(bool checkDisk)
+void Spool::writeBuffer(bool checkDisk, qsizetype end)
 {
-    if (m_buffer.isEmpty())
+    if (end <= 0)
         return;
+    const qsizetype before = m_records.size();
     ensureFolder(checkDisk);
-    if (m_buffer.isEmpty())
+    end -= before - m_records.size(); // what went to a former folder
+    if (end <= 0)
         return;
     ensureFileOpen(checkDisk);
     qsizetype written = 0;
-    const bool ok = writeAll(m_fd, m_buffer.constData(), m_buffer.size(), &written);
+    const bool ok = writeAll(m_fd, m_records.bytes().data(), end, &written);
     const int error = errno;
-    const qsizetype size = m_buffer.size();
-    m_buffer.resize(0); // keeps its memory for the next records
     if (!ok) {
-        // Cut back what this write put there, so readers stay in step.
+        // Cut back what this write put there, so readers stay in step and
+        // no record is in the file twice once the write is repeated.
         struct stat st;
         if (written > 0 && ::fstat(m_fd, &st) == 0 && ::ftruncate(m_fd, st.st_size - written) != 0) {
             // the error below tells the host in any case
         }
         m_scanLive = false;
+        // The failing call's records go; those of calls that returned stay.
+        if (m_callStart >= 0 && end > m_callStart)
+            abandonCall();
         raiseFileError(error, QStringLiteral("Cannot write %1%2").arg(m_folder.path(), spoolName()));
     }
+    m_records.removeFront(end);
+    if (m_callStart >= 0)
+        m_callStart = std::max<qsizetype>(0, m_callStart - end);
     // Another writer shows as a size that differs from this one when the page list is read.
-    m_fileSize += size;
+    m_fileSize += end;
 }
 
 void Spool::deleteSpool()
 {
     ensureFolder();
-    m_buffer.clear();
+    m_records.clear();
+    m_callStart = -1;
     m_pendingErrorNumber = 0; // the records it was about went with the file
     closeFile();
     m_folder.deleteFile(SpoolFileName);
@@ -222,7 +268,8 @@ void Spool::deleteSpool()
 void Spool::deleteTempFiles()
 {
     ensureFolder();
-    m_buffer.clear();
+    m_records.clear();
+    m_callStart = -1;
     m_pendingErrorNumber = 0;
     closeFile();
     m_folder.deleteTempFiles();
@@ -294,6 +341,7 @@ void Spool::rescanFile()
 const QStringList& Spool::pageList()
 {
     throwPendingError();
+    flush();
     ensureFolder();
     ensureFileOpen(); // the file exists from here on
     if (!m_scanLive || !fileUnchanged())

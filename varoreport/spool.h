@@ -1,5 +1,6 @@
 #pragma once
 #include "spoolfolder.h"
+#include "spoolformat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,25 +8,34 @@
 #include <sys/types.h>
 
 // The spool file "page$.tmp", shared by every control of the process (and of
-// the user). The file stays open; the records of each building call reach the
-// file, in one write, before the call returns. The page list
-// is counted on as records are appended; the file is read again only when
-// someone else has changed it.
+// the user). The file stays open. A building call formats its records into
+// the spool's buffer; the buffer is written in one write when a page ends,
+// when it has grown large, before anything reads the spool, and when the
+// event loop next runs. A failed write is raised by the call whose records
+// were in it; those records go, the earlier calls' records stay buffered for
+// the next write. The page list is counted on as records are appended; the
+// file is read again only when someone else has changed it.
 namespace varo {
 
 class Spool {
 public:
     static Spool& instance();
 
-    // The checked folder (checked again when it changed or vanished).
+    // The checked folder (checked again when it changed or vanished), with
+    // every buffered record written to its file: for those who read it.
     const SpoolFolder& folder();
 
-    // Appends whole records; pageMarks lists their "#startpage" ('s') and
-    // "#endpage" ('e') lines in order. The file is opened now, so an unusable
-    // folder fails this call; a write that failed since the last call fails it too.
-    void append(QByteArrayView records, QByteArrayView pageMarks);
+    // A building call: beginCall raises a write failure noticed since the
+    // last call and gives the lines to format into; endCall writes them when
+    // a page ended or the buffer is large, else on the event loop's next turn.
+    // The file is opened now, so an unusable folder fails the call. Whatever
+    // fails in between, abandonCall takes the call's records out again.
+    SpoolRecords& beginCall();
+    void endCall();
+    void abandonCall();
+
     // Writes what is buffered; on failure the file is cut back to where it
-    // stood and the file error is thrown.
+    // stood, the records stay buffered and the file error is thrown.
     void flush();
 
     // Deletes "page$.tmp" (what is buffered goes with it).
@@ -56,9 +66,12 @@ private:
     // Opens the file when it is not open; with checkDisk also when it was deleted.
     void ensureFileOpen(bool checkDisk = true);
     void closeFile();
-    // Writes the buffer in one go; with checkDisk, first notices a folder or
-    // file removed by someone else.
-    void writeBuffer(bool checkDisk);
+    // Writes the first `end` bytes of the buffer in one go; with checkDisk,
+    // first notices a folder or file removed by someone else. With the
+    // open call's records among them, a failure takes those out.
+    void writeBuffer(bool checkDisk, qsizetype end);
+    // Bytes of the buffer whose calls have returned.
+    qsizetype finishedBytes() const { return m_callStart >= 0 ? m_callStart : m_records.size(); }
     void throwPendingError();
     void flushLater();
     bool fileUnchanged() const;
@@ -75,7 +88,8 @@ private:
     SpoolFolder m_folder;
     int m_fd = -1;
     off_t m_fileSize = 0;     // size of the file after our last write, as far as we know
-    QByteArray m_buffer;
+    SpoolRecords m_records;   // the buffer: records not yet written
+    qsizetype m_callStart = -1; // where the open building call's records begin
     bool m_flushPosted = false;
     int m_pendingErrorNumber = 0;
     QString m_pendingErrorText;

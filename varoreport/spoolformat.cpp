@@ -13,6 +13,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varo {
 
 namespace {
@@ -29,6 +33,27 @@ float toTwips(double cm)
 
 namespace {
 
+// Seven significant digits in the general form, as printf's %.7G writes
+// it: "850.5", "1.234568E+07", "1E-05". The library's exact conversion, for
+// the values the quick path leaves to it.
+char* writeGeneralForm(char* out, double d, QByteArrayView decimalPoint)
+{
+    char digits[32];
+    char* end = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 7).ptr;
+    char* o = out;
+    for (const char* c = digits; c != end; ++c) {
+        if (*c == '.') {
+            for (const char p : decimalPoint)
+                *o++ = p;
+        } else {
+            *o++ = (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c;
+        }
+    }
+    return o;
+}
+
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+
 // The general form of a single into `out` (room for 32 characters); returns the end.
 char* writeSpoolNumber(char* out, float value, QByteArrayView decimalPoint)
 {
@@ -40,18 +65,55 @@ char* writeSpoolNumber(char* out, float value, QByteArrayView decimalPoint)
     const double d = static_cast<double>(value);
     if (std::fabs(d) < 1e7 && d == std::trunc(d))
         return std::to_chars(out, out + 32, static_cast<qint64>(d)).ptr;
-    // Seven significant digits in the general form, as printf's %.7G writes
-    // it: "850.5", "1.234568E+07", "1E-05".
-    char digits[32];
-    char* end = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 7).ptr;
+    // Positions in twips mostly have a fraction and no exponent: rounded to
+    // seven digits here. A single times 10^k (k <= 11) is exact in a double,
+    // so the rounding is decided on the exact value; a tie, an exponent form
+    // or a carry into one goes the library's way.
+    const double a = std::fabs(d);
+    if (!(a >= 1e-4 && a < 1e7))
+        return writeGeneralForm(out, d, decimalPoint);
+    int e = 6; // 10^e <= a < 10^(e+1)
+    while (e > 0 && a < PowersOfTen[e])
+        --e;
+    while (e <= 0 && e > -4 && a * PowersOfTen[-e] < 1.0)
+        --e;
+    const double scaled = a * PowersOfTen[6 - e];
+    if (!(scaled >= 1e6 && scaled < 1e7))
+        return writeGeneralForm(out, d, decimalPoint);
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction == 0.5)
+        return writeGeneralForm(out, d, decimalPoint);
+    if (fraction > 0.5)
+        whole += 1;
+    if (whole >= 1e7)
+        return writeGeneralForm(out, d, decimalPoint);
+    char digits[7];
+    auto m = static_cast<quint32>(whole);
+    for (int i = 6; i >= 0; --i) {
+        digits[i] = char('0' + m % 10);
+        m /= 10;
+    }
+    const int integerDigits = e >= 0 ? e + 1 : 0;
+    int last = 6; // trailing zeros of the fraction go
+    while (last >= integerDigits && digits[last] == '0')
+        --last;
     char* o = out;
-    for (const char* c = digits; c != end; ++c) {
-        if (*c == '.') {
-            for (const char p : decimalPoint)
-                *o++ = p;
-        } else {
-            *o++ = (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c;
-        }
+    if (d < 0)
+        *o++ = '-';
+    if (e >= 0) {
+        for (int i = 0; i < integerDigits; ++i)
+            *o++ = digits[i];
+    } else {
+        *o++ = '0';
+    }
+    if (last >= integerDigits) {
+        for (const char p : decimalPoint)
+            *o++ = p;
+        for (int i = e + 1; i < 0; ++i)
+            *o++ = '0';
+        for (int i = integerDigits; i <= last; ++i)
+            *o++ = digits[i];
     }
     return o;
 }
@@ -221,9 +283,48 @@ int spoolValueCount(QByteArrayView command)
     return -1;
 }
 
-void SpoolRecords::command(QByteArrayView command)
+SpoolRecords::SpoolRecords() = default;
+
+void SpoolRecords::followLocale()
 {
-    raw(command);
+    // A locale object per call is cheap; its separator as text is not.
+    const QLocale now;
+    if (m_haveLocale && now == m_locale)
+        return;
+    m_locale = now;
+    m_haveLocale = true;
+    setDecimalPoint(platform::toCp1252(now.decimalPoint()));
+}
+
+void SpoolRecords::setDecimalPoint(QByteArrayView decimalPoint)
+{
+    // An empty or overlong separator is written as ".", as formatSpoolNumber does.
+    if (decimalPoint.isEmpty() || decimalPoint.size() > qsizetype(sizeof m_point))
+        decimalPoint = ".";
+    if (QByteArrayView(m_point, m_pointSize) == decimalPoint)
+        return;
+    std::memcpy(m_point, decimalPoint.data(), size_t(decimalPoint.size()));
+    m_pointSize = decimalPoint.size();
+    for (int i = 0; i < NumberCacheSize; ++i)
+        m_numbers[i].size = 0;
+}
+
+void SpoolRecords::reserveMore(qsizetype bytes)
+{
+    const qsizetype capacity = std::max<qsizetype>(2 * m_capacity, std::max<qsizetype>(m_size + bytes, 64 * 1024));
+    auto data = std::make_unique<char[]>(size_t(capacity));
+    if (m_size > 0)
+        std::memcpy(data.get(), m_data.get(), size_t(m_size));
+    m_data = std::move(data);
+    m_capacity = capacity;
+}
+
+void SpoolRecords::removeFront(qsizetype count)
+{
+    count = std::min(count, m_size);
+    if (count < m_size)
+        std::memmove(m_data.get(), m_data.get() + count, size_t(m_size - count));
+    m_size -= count;
 }
 
 void SpoolRecords::startPage()
@@ -238,47 +339,51 @@ void SpoolRecords::endPage()
     m_pageMarks.append('e');
 }
 
-char* SpoolRecords::grow(qsizetype bytes)
-{
-    const qsizetype at = m_out.size();
-    if (m_out.capacity() < at + bytes)
-        m_out.reserve(std::max<qsizetype>(2 * m_out.capacity(), at + bytes + 4096));
-    m_out.resize(at + bytes);
-    return m_out.data() + at;
-}
-
-void SpoolRecords::shrinkTo(const char* end)
-{
-    m_out.resize(end - m_out.constData());
-}
-
 void SpoolRecords::raw(QByteArrayView line)
 {
-    char* o = grow(line.size() + 2);
+    char* o = room(line.size() + 2);
     std::memcpy(o, line.data(), size_t(line.size()));
-    o[line.size()] = '\r';
-    o[line.size() + 1] = '\n';
+    o += line.size();
+    *o++ = '\r';
+    *o++ = '\n';
+    endAt(o);
+}
+
+char* SpoolRecords::putNumber(char* out, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    CachedNumber& cached = m_numbers[(bits * 2654435761u) >> 24];
+    if (cached.size == 0 || cached.bits != bits) {
+        char text[64];
+        const auto size = writeSpoolNumber(text, value, QByteArrayView(m_point, m_pointSize)) - text;
+        if (size > qsizetype(sizeof cached.text)) {
+            std::memcpy(out, text, size_t(size));
+            return out + size;
+        }
+        std::memcpy(cached.text, text, size_t(size));
+        cached.bits = bits;
+        cached.size = quint8(size);
+    }
+    std::memcpy(out, cached.text, sizeof cached.text);
+    return out + cached.size;
 }
 
 void SpoolRecords::number(float value)
 {
-    if (m_decimalPoint.size() > 8) {
-        raw(formatSpoolNumber(value, m_decimalPoint));
-        return;
-    }
-    char* o = writeSpoolNumber(grow(64), value, m_decimalPoint);
+    char* o = putNumber(room(64), value);
     *o++ = '\r';
     *o++ = '\n';
-    shrinkTo(o);
+    endAt(o);
 }
 
 void SpoolRecords::integer(qint64 value)
 {
-    char* begin = grow(24);
-    char* o = std::to_chars(begin, begin + 22, value).ptr;
+    char* o = room(24);
+    o = std::to_chars(o, o + 22, value).ptr;
     *o++ = '\r';
     *o++ = '\n';
-    shrinkTo(o);
+    endAt(o);
 }
 
 void SpoolRecords::text(const QString& value)
@@ -287,8 +392,40 @@ void SpoolRecords::text(const QString& value)
     // becomes one space, as spoolText makes it.
     const qsizetype n = value.size();
     const char16_t* s = reinterpret_cast<const char16_t*>(value.constData());
-    char* o = grow(n + 2);
-    for (qsizetype i = 0; i < n; ++i) {
+    char* o = room(n + 2);
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Eight plain characters at a time: none from 0x80 up, none below 0x0E.
+        if (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i upper = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            const __m128i below = _mm_cmplt_epi16(v, _mm_set1_epi16(0x0E));
+            const __m128i plain = _mm_andnot_si128(below, _mm_cmpeq_epi16(upper, _mm_setzero_si128()));
+            if (_mm_movemask_epi8(plain) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        // Four plain characters at a time: none from 0x80 up, none below 0x0E.
+        if (i + 4 <= n) {
+            quint64 w;
+            std::memcpy(&w, s + i, sizeof w);
+            const bool plain = (w & 0xFF80FF80FF80FF80ull) == 0
+                               && ((w - 0x000E000E000E000Eull) & ~w & 0x8000800080008000ull) == 0;
+            if (plain) {
+                o[0] = char(w);
+                o[1] = char(w >> 16);
+                o[2] = char(w >> 32);
+                o[3] = char(w >> 48);
+                o += 4;
+                i += 4;
+                continue;
+            }
+        }
         const char16_t c = s[i];
         if (c < 0x80) {
             if (c == u'\r' || c == u'\n') {
@@ -306,41 +443,54 @@ void SpoolRecords::text(const QString& value)
                 ++i;
             *o++ = platform::toCp1252Char(QChar(c));
         }
+        ++i;
     }
     *o++ = '\r';
     *o++ = '\n';
-    shrinkTo(o);
+    endAt(o);
 }
 
 void SpoolRecords::textRecord(const SpoolFont& font, float xTwips, float yTwips,
                               QByteArrayView textCommand, const QString& text)
 {
     if (!m_haveLastFont || !(font == m_lastFont)) {
-        SpoolRecords lines(m_decimalPoint);
-        lines.command("#fontname");
-        lines.text(font.name);
-        lines.command("#fontsize");
-        lines.integer(font.size);
-        lines.command("#fontbold");
-        lines.integer(font.bold ? 1 : 0);
-        lines.command("#fontunderline");
-        lines.integer(font.underline ? 1 : 0);
-        lines.command("#fontitalic");
-        lines.integer(font.italic ? 1 : 0);
-        lines.command("#fontstrikethru");
-        lines.integer(font.strikeOut ? 1 : 0);
-        lines.command("#fontcolor");
-        lines.integer(font.color);
+        // Formatted at the end of the lines, kept, and cut off again.
+        const qsizetype at = m_size;
+        command("#fontname");
+        this->text(font.name);
+        command("#fontsize");
+        integer(font.size);
+        command("#fontbold");
+        integer(font.bold ? 1 : 0);
+        command("#fontunderline");
+        integer(font.underline ? 1 : 0);
+        command("#fontitalic");
+        integer(font.italic ? 1 : 0);
+        command("#fontstrikethru");
+        integer(font.strikeOut ? 1 : 0);
+        command("#fontcolor");
+        integer(font.color);
+        m_lastFontLines = QByteArray(m_data.get() + at, m_size - at);
+        m_size = at;
         m_lastFont = font;
-        m_lastFontLines = lines.take();
         m_haveLastFont = true;
     }
-    m_out.append(m_lastFontLines);
-    command("#y");
-    number(yTwips);
-    command("#x");
-    number(xTwips);
-    command(textCommand);
+    // One reservation for the whole record: the font lines, "#y", "#x" and
+    // their numbers, the command, and the text with its line end.
+    char* o = room(m_lastFontLines.size() + 2 * (4 + 66) + textCommand.size() + 2);
+    std::memcpy(o, m_lastFontLines.constData(), size_t(m_lastFontLines.size()));
+    o += m_lastFontLines.size();
+    std::memcpy(o, "#y\r\n", 4);
+    o = putNumber(o + 4, yTwips);
+    std::memcpy(o, "\r\n#x\r\n", 6);
+    o = putNumber(o + 6, xTwips);
+    *o++ = '\r';
+    *o++ = '\n';
+    std::memcpy(o, textCommand.data(), size_t(textCommand.size()));
+    o += textCommand.size();
+    *o++ = '\r';
+    *o++ = '\n';
+    endAt(o);
     this->text(text);
 }
 
@@ -354,23 +504,14 @@ void SpoolRecords::corners(float x1, float y1, float x2, float y2)
 
 void SpoolRecords::outlineBox(float x1, float y1, float x2, float y2)
 {
-    command("#fill");
-    integer(1);
-    command("#color");
-    integer(0);
-    command("#line");
+    raw("#fill\r\n1\r\n#color\r\n0\r\n#line");
     corners(x1, y1, x2, y2);
-    raw("");
-    raw("B");
+    raw("\r\nB");
 }
 
 void SpoolRecords::filledBox(float x1, float y1, float x2, float y2, qint32 color)
 {
-    command("#fill");
-    integer(1);
-    command("#color");
-    integer(0);
-    command("#line");
+    raw("#fill\r\n1\r\n#color\r\n0\r\n#line");
     corners(x1, y1, x2, y2);
     integer(color);
     raw("BF");
@@ -385,8 +526,7 @@ void SpoolRecords::patternedBox(float x1, float y1, float x2, float y2, qint32 s
     integer(color);
     command("#line");
     corners(x1, y1, x2, y2);
-    raw("");
-    raw("B");
+    raw("\r\nB");
 }
 
 void SpoolRecords::imageRecord(const QString& path, float x, float y, float width, float height)
@@ -397,14 +537,6 @@ void SpoolRecords::imageRecord(const QString& path, float x, float y, float widt
     number(y);
     number(width);
     number(height);
-}
-
-QByteArray SpoolRecords::take()
-{
-    QByteArray out;
-    out.swap(m_out);
-    m_pageMarks.clear();
-    return out;
 }
 
 } // namespace varo

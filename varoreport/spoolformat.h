@@ -1,8 +1,11 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
+
+#include <memory>
 
 // The spool's text format: command lines beginning with "#", each followed by
 // a fixed number of value lines; CR LF; Windows-1252; twips as single floats.
@@ -45,18 +48,25 @@ struct SpoolFont {
     bool operator==(const SpoolFont&) const = default;
 };
 
-// Builds the lines of the records the building methods write.
+// Builds the lines of the records the building methods write, straight into
+// one growing buffer (the spool keeps its unwritten records in it).
 class SpoolRecords {
 public:
-    explicit SpoolRecords(QByteArray decimalPoint) : m_decimalPoint(std::move(decimalPoint)) {}
-    // The separator the locale has now (the font lines hold no decimals).
-    void setDecimalPoint(const QByteArray& decimalPoint) { m_decimalPoint = decimalPoint; }
+    SpoolRecords();
+    SpoolRecords(const SpoolRecords&) = delete;
+    SpoolRecords& operator=(const SpoolRecords&) = delete;
 
-    void command(QByteArrayView command);
+    // Takes the user's decimal separator again when the default locale is
+    // another one than at the last call (the font lines hold no decimals).
+    void followLocale();
+    void setDecimalPoint(QByteArrayView decimalPoint);
+
+    void command(QByteArrayView command) { raw(command); }
     // "#startpage" and "#endpage", noted in pageMarks() as 's' and 'e'.
     void startPage();
     void endPage();
     const QByteArray& pageMarks() const { return m_pageMarks; }
+    void clearPageMarks() { m_pageMarks.resize(0); }
     void number(float value);
     void integer(qint64 value);
     void text(const QString& value);
@@ -74,24 +84,53 @@ public:
     // "#img", path, x, y, width, height
     void imageRecord(const QString& path, float x, float y, float width, float height);
 
-    const QByteArray& bytes() const { return m_out; }
-    QByteArray take();
-    // Empties the lines and keeps the memory for the next call.
+    QByteArrayView bytes() const { return {m_data.get(), m_size}; }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    // Cuts the lines back to an earlier size.
+    void truncate(qsizetype size)
+    {
+        if (size < m_size)
+            m_size = size;
+    }
+    // Drops the first `count` bytes (written out); the rest moves to the front.
+    void removeFront(qsizetype count);
+    // Empties the lines and keeps the memory for the next ones.
     void clear()
     {
-        m_out.resize(0);
+        m_size = 0;
         m_pageMarks.resize(0);
     }
-    bool isEmpty() const { return m_out.isEmpty(); }
 
 private:
     void corners(float x1, float y1, float x2, float y2);
-    // Room for `bytes` more at the end of the lines; shrinkTo cuts back to what was written.
-    char* grow(qsizetype bytes);
-    void shrinkTo(const char* end);
+    // Room for `bytes` more at the end; endAt sets the end after writing there.
+    char* room(qsizetype bytes)
+    {
+        if (m_capacity - m_size < bytes)
+            reserveMore(bytes);
+        return m_data.get() + m_size;
+    }
+    void endAt(const char* end) { m_size = end - m_data.get(); }
+    void reserveMore(qsizetype bytes);
+    // Writes a number through a small cache: a report repeats its
+    // positions page after page. Room for 64 bytes at out.
+    char* putNumber(char* out, float value);
 
-    QByteArray m_decimalPoint;
-    QByteArray m_out;
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+    char m_point[8] = {','};
+    qsizetype m_pointSize = 1;
+    QLocale m_locale;
+    bool m_haveLocale = false;
+    struct CachedNumber {
+        quint32 bits = 0;
+        quint8 size = 0; // 0: empty
+        char text[27] = {};
+    };
+    static constexpr int NumberCacheSize = 256;
+    std::unique_ptr<CachedNumber[]> m_numbers{new CachedNumber[NumberCacheSize]};
     QByteArray m_pageMarks;
     // Consecutive text records mostly share one font: keep its lines.
     SpoolFont m_lastFont;

@@ -113,18 +113,28 @@ private:
     QCursor m_cursor;
 };
 
+// One building call's records in the spool's buffer; taken out again
+// unless the call gets to its end.
+class SpoolCall {
+public:
+    SpoolCall() : m_spool(Spool::instance()), m_records(m_spool.beginCall()) {}
+    ~SpoolCall() { m_spool.abandonCall(); }
+    SpoolCall(const SpoolCall&) = delete;
+    SpoolCall& operator=(const SpoolCall&) = delete;
+    SpoolRecords& records() { return m_records; }
+    void end() { m_spool.endCall(); }
+
+private:
+    Spool& m_spool;
+    SpoolRecords& m_records;
+};
+
 } // namespace
 
 class varoreport::Private {
 public:
     explicit Private(varoreport* q);
 
-    SpoolRecords& records()
-    {
-        m_records.clear(); // what a failed call left behind is dropped
-        m_records.setDecimalPoint(varo::localeDecimalPoint());
-        return m_records;
-    }
     static SpoolFont spoolFont(const QFont& font, qint32 color);
     SpoolFont headerFont() const { return spoolFont(fontHeader.toQFont(), foreColorHeader); }
     SpoolFont detailFont() const { return spoolFont(fontDetail.toQFont(), foreColorDetail); }
@@ -164,8 +174,6 @@ public:
     QComboBox* cmbPage = nullptr;
     varo::PreviewSurface* prv = nullptr;
 
-private:
-    SpoolRecords m_records{QByteArrayLiteral(",")};
 };
 
 varoreport::Private::Private(varoreport* owner) : q(owner)
@@ -252,12 +260,13 @@ void varoreport::Private::boxWithCaption(const QByteArray& pictureBytes, float x
                                          const QString& caption, float width, float height,
                                          float captionOffset)
 {
-    SpoolRecords& r = records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     const float captionX = toTwips(static_cast<double>(x) + captionOffset);
     const float captionY = toTwips(y);
     imageRecord(r, pictureBytes, x, y, width, height);
     r.textRecord(detailFont(), captionX, captionY, "#txt_l", caption);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 // ---------------------------------------------------------------------------
@@ -296,7 +305,8 @@ int varoreport::ErrorNumber(const std::exception& error) noexcept
 
 void varoreport::PrintHeader(const QString& LeftText, const QString& RightText, bool IncludeLine)
 {
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     const SpoolFont header = d->headerFont();
     const float top = toTwips(d->marginTop);
     r.startPage();
@@ -308,7 +318,7 @@ void varoreport::PrintHeader(const QString& LeftText, const QString& RightText, 
                      toTwips(double(d->marginTop) + 0.01));
     }
     r.textRecord(d->detailFont(), 0, 0, "#txt_l", QString());
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintHeader(const QString& LeftText, const QString& RightText,
@@ -319,7 +329,8 @@ void varoreport::PrintHeader(const QString& LeftText, const QString& RightText,
 
 void varoreport::PrintFooter(const QString& LeftText, const QString& RightText, bool IncludeLine)
 {
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     const SpoolFont footer = d->footerFont();
     const double y = double(d->paperHeight) - d->marginBottom;
     const float yt = toTwips(y);
@@ -328,7 +339,7 @@ void varoreport::PrintFooter(const QString& LeftText, const QString& RightText, 
     if (IncludeLine)
         r.outlineBox(toTwips(d->marginLeft), yt, toTwips(double(d->paperWidth) - d->marginLeft), yt);
     r.endPage();
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
     d->buildPageList();
 }
 
@@ -363,9 +374,10 @@ void varoreport::PrintText(float XColumn, float YLine, const QString& Text, EAli
     default:
         return;
     }
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     r.textRecord(d->detailFont(), toTwips(x), toTwips(YLine), command, Text);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& JustifyText,
@@ -394,10 +406,11 @@ void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& Jus
     const float xt = toTwips(XColumn);
     auto width = [this](const QString& text) { return static_cast<float>(d->prv->textWidth(text)); };
 
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     if (width(JustifyText) <= limit) {
         r.textRecord(detail, xt, toTwips(YLine), "#txt_l", JustifyText);
-        Spool::instance().append(r.bytes(), r.pageMarks());
+        call.end();
         return;
     }
 
@@ -419,7 +432,7 @@ void varoreport::PrintTextJustify(float XColumn, float YLine, const QString& Jus
         }
     }
     r.textRecord(detail, xt, toTwips(double(YLine) + k * pitch), "#txt_l", line);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintLineSimple(float x, float LineHeight)
@@ -429,7 +442,8 @@ void varoreport::PrintLineSimple(float x, float LineHeight)
     // The counter is a 16-bit integer: a rule that would need more boxes overflows.
     if (LineHeight >= std::numeric_limits<qint16>::max())
         platform::raiseError(platform::ErrOverflow);
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     const float left = toTwips(d->marginRight);
     const float right = toTwips(double(d->paperWidth) - d->marginLeft);
     const float top = toTwips(x);
@@ -440,7 +454,7 @@ void varoreport::PrintLineSimple(float x, float LineHeight)
         r.outlineBox(left, top, right, toTwips(double(x) + accumulator));
         ++i;
     } while (i <= LineHeight);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintLine(float YLine, float LineHeight)
@@ -450,26 +464,29 @@ void varoreport::PrintLine(float YLine, float LineHeight)
 
 void varoreport::PrintBoxes(float x, float y, float X1, float Y1)
 {
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     r.outlineBox(toTwips(x), toTwips(y), toTwips(X1), toTwips(Y1));
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintBoxWithBackColor(float XColumn, float YLine, float X1Column, float Y1Line,
                                        qint32 BoxBackColor)
 {
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     r.filledBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), BoxBackColor);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintBoxWithBackColorAndLine(float XColumn, float YLine, float X1Column,
                                               float Y1Line, qint32 BackgroundColor, qint32 LineStyle)
 {
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     r.patternedBox(toTwips(XColumn), toTwips(YLine), toTwips(X1Column), toTwips(Y1Line), LineStyle,
                    BackgroundColor);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintCheckBox(float XColumn, float YLine, const QString& LeftText, bool Value,
@@ -513,9 +530,10 @@ void varoreport::PrintImage(float XColumn, float YLine, const QImage& PicImage, 
     const QByteArray bytes = varo::encodeImage(PicImage, "BMP");
     if (bytes.isEmpty())
         invalidPicture();
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintImage(float XColumn, float YLine, const QPixmap& PicImage, float X1, float Y1)
@@ -542,9 +560,10 @@ void varoreport::PrintImage(float XColumn, float YLine, const QIcon& PicImage, f
     const QByteArray bytes = varo::encodeImage(image, "ICO");
     if (bytes.isEmpty())
         invalidPicture();
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::PrintImage(float XColumn, float YLine, const QPicture& PicImage, float X1, float Y1)
@@ -558,9 +577,10 @@ void varoreport::PrintImage(float XColumn, float YLine, const QPicture& PicImage
         if (!const_cast<QPicture&>(PicImage).save(&buffer))
             invalidPicture();
     }
-    SpoolRecords& r = d->records();
+    SpoolCall call;
+    SpoolRecords& r = call.records();
     d->imageRecord(r, bytes, XColumn, YLine, X1, Y1);
-    Spool::instance().append(r.bytes(), r.pageMarks());
+    call.end();
 }
 
 void varoreport::Clear()
@@ -713,6 +733,20 @@ void varoreport::setButtonTooltipText(int ButtonIndex, const QString& text)
 namespace {
 qint16 numberShown(const QString& text)
 {
+    // The page list holds plain page numbers: read without a locale's parser.
+    if (!text.isEmpty() && text.size() <= 4) {
+        int value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return static_cast<qint16>(value);
+    }
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))

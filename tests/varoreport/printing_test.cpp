@@ -272,8 +272,6 @@ TEST_F(PrintTest, PrintButtonWithTheDialogsAnswer)
 
     // No pages: the dialog offers no range; confirmed, nothing is printed.
     report->Clear();
-    report->PrintHeader();
-    QFile::remove(spoolPath());
     report->PrintFooter(); // page list "0"
     cPrinterDialog::setAnswer([&](cPrinterDialog& d) {
         seen = {d.Min(), d.Max(), d.Flags};

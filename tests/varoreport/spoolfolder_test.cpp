@@ -123,29 +123,90 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
-TEST_F(ReportFixture, FailedWriteIsReportedAndLeavesWholeRecords)
+// The file's bytes as they are now, the event loop not run.
+QByteArray fileBytes(const QString& path)
 {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ReportFixture, PageIsInTheFileWhenItsFooterReturns)
+{
+    report->PrintHeader();
     report->PrintText(1, 1, QStringLiteral("eins"));
-    const QByteArray first = spoolBytes();
-    ASSERT_FALSE(first.isEmpty());
-    const QByteArray rule = "#fill\r\n1\r\n#color\r\n0\r\n#line\r\n567\r\n2835\r\n11340\r\n2852,01\r\n\r\nB\r\n";
-    {
-        FileSizeLimit limit(first.size() + 100);
-        // Each call writes before it returns: the rule fits and stays.
-        EXPECT_EQ(errorOf([&] { report->PrintLine(5); }), 0);
-        // The text does not fit: that call fails, and nothing of it is left.
-        EXPECT_EQ(errorOf([&] { report->PrintText(1, 2, QStringLiteral("zwei")); }), 61);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(errorOf([&] { report->PrintLine(6); }), 61);
-        EXPECT_EQ(errorOf([&] { report->PrintHeader(); }), 61);
-        EXPECT_EQ(errorOf([&] { report->PrintFooter(); }), 61);
+    // Gathered: the page reaches the file when it ends or the event loop runs.
+    EXPECT_FALSE(fileBytes(spoolPath()).contains("eins"));
+    report->PrintFooter();
+    const QByteArray page = fileBytes(spoolPath());
+    EXPECT_TRUE(page.contains("#txt_l\r\neins\r\n"));
+    EXPECT_TRUE(page.endsWith("#endpage\r\n"));
+    report->PrintText(1, 2, QStringLiteral("zwei"));
+    EXPECT_EQ(fileBytes(spoolPath()), page);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileBytes(spoolPath()), page + "#fontname\r\nArial\r\n#fontsize\r\n10\r\n#fontbold\r\n0\r\n"
+                                              "#fontunderline\r\n0\r\n#fontitalic\r\n0\r\n#fontstrikethru\r\n0\r\n"
+                                              "#fontcolor\r\n0\r\n#y\r\n1134\r\n#x\r\n567\r\n#txt_l\r\nzwei\r\n");
+    // Anyone reading through the control sees every record at once.
+    report->PrintText(1, 3, QStringLiteral("drei"));
+    report->SpoolFolder();
+    EXPECT_TRUE(fileBytes(spoolPath()).endsWith("#txt_l\r\ndrei\r\n"));
+}
+
+// A write fails as on a full disk at a page end, when the gathered records
+// have grown large, or on the event loop's turn. The failing call's records
+// never reach the file; those of calls that returned stay gathered and arrive
+// with the next write that succeeds; nothing already in the file is cut away.
+TEST_F(ReportFixture, FailedWriteTakesOutOnlyTheFailingCallsRecords)
+{
+    enum Where { PageEnd, LargeRecords, EventLoop };
+    const QByteArray kept = "#fontname\r\nArial\r\n#fontsize\r\n10\r\n#fontbold\r\n0\r\n#fontunderline\r\n0\r\n"
+                            "#fontitalic\r\n0\r\n#fontstrikethru\r\n0\r\n#fontcolor\r\n0\r\n"
+                            "#y\r\n567\r\n#x\r\n567\r\n#txt_l\r\neins\r\n"
+                            "#fill\r\n1\r\n#color\r\n0\r\n#line\r\n567\r\n2835\r\n11340\r\n2852,01\r\n\r\nB\r\n";
+    const QByteArray footer = "#fontname\r\nArial\r\n#fontsize\r\n8\r\n#fontbold\r\n0\r\n#fontunderline\r\n0\r\n"
+                              "#fontitalic\r\n1\r\n#fontstrikethru\r\n0\r\n#fontcolor\r\n8421504\r\n"
+                              "#y\r\n15876\r\n#x\r\n567\r\n#txt_l\r\ndanach\r\n"
+                              "#fontname\r\nArial\r\n#fontsize\r\n8\r\n#fontbold\r\n0\r\n#fontunderline\r\n0\r\n"
+                              "#fontitalic\r\n1\r\n#fontstrikethru\r\n0\r\n#fontcolor\r\n8421504\r\n"
+                              "#y\r\n15876\r\n#x\r\n11340\r\n#txt_r\r\n\r\n#endpage\r\n";
+    for (const Where where : {PageEnd, LargeRecords, EventLoop}) {
+        SCOPED_TRACE(where);
+        report->Clear();
+        report->PrintHeader();
+        report->PrintFooter();
+        const QByteArray first = fileBytes(spoolPath());
+        ASSERT_FALSE(first.isEmpty());
+        report->PrintText(1, 1, QStringLiteral("eins"));
+        report->PrintLine(5);
+        std::string raised;
+        {
+            FileSizeLimit limit(first.size() + 10);
+            try {
+                switch (where) {
+                case PageEnd:
+                    report->PrintFooter(QStringLiteral("verloren"));
+                    break;
+                case LargeRecords:
+                    report->PrintLine(1, 6000); // 6,001 rules, far more than is gathered before a write
+                    break;
+                case EventLoop:
+                    // No call to tell now: the next building call raises it.
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(fileBytes(spoolPath()), first);
+                    report->PrintText(1, 3, QStringLiteral("verloren"));
+                    break;
+                }
+            } catch (const std::exception& e) {
+                EXPECT_EQ(varoreport::ErrorNumber(e), 61);
+                raised = e.what();
+            }
+            EXPECT_EQ(raised.rfind("61 (Cannot write " + spoolPath().toStdString() + ": ", 0), 0u) << raised;
+            EXPECT_EQ(fileBytes(spoolPath()), first);
+        }
+        report->PrintFooter(QStringLiteral("danach"));
+        EXPECT_EQ(fileBytes(spoolPath()), first + kept + footer);
+        EXPECT_EQ(report->pageList(), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
     }
-    // The record whose call returned normally is never cut away later.
-    EXPECT_EQ(spoolBytes(), first + rule);
-    report->PrintText(1, 5, QStringLiteral("danach"));
-    const QByteArray after = spoolBytes();
-    EXPECT_TRUE(after.startsWith(first + rule));
-    EXPECT_TRUE(after.endsWith("#txt_l\r\ndanach\r\n"));
 }
 
 } // namespace

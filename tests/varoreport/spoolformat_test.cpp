@@ -5,6 +5,11 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
 namespace {
 
 struct LocaleGuard {
@@ -39,6 +44,34 @@ TEST(SpoolNumber, GeneralSingleFormWithGivenSeparator)
     for (const Case& c : cases) {
         EXPECT_EQ(varo::formatSpoolNumber(c.value, ","), QByteArray(c.german)) << c.value;
         EXPECT_EQ(varo::formatSpoolNumber(c.value, "."), QByteArray(c.english)) << c.value;
+    }
+}
+
+TEST(SpoolNumber, SameAsTheCLibrarysGeneralForm)
+{
+    // Positions as hosts give them (hundredths of a centimetre in twips), ties
+    // at the seventh digit, carries into an eighth, and singles of every
+    // exponent from 2^-18 to 2^25 with random digits, against printf's "%.7G".
+    std::vector<float> values{1234567.5f, 1234568.5f, 9999999.5f, 999999.94f, 0.99999994f, 1e-5f,
+                              9.99999e-6f, 0.000123456f, 5.5e-5f, 1e7f, 12345.675f};
+    for (int i = -3000; i <= 3000; ++i)
+        values.push_back(static_cast<float>(i / 100.0 * 567));
+    std::mt19937 random(16);
+    for (int exponent = -18; exponent <= 25; ++exponent) {
+        for (int i = 0; i < 5000; ++i) {
+            const quint32 bits = (random() & 0x807FFFFFu) | (quint32(127 + exponent) << 23);
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            values.push_back(value);
+        }
+    }
+    for (const float value : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.7G", static_cast<double>(value));
+        QByteArray german(expected);
+        german.replace('.', ',');
+        ASSERT_EQ(varo::formatSpoolNumber(value, ","), german) << expected;
+        ASSERT_EQ(varo::formatSpoolNumber(value, "."), QByteArray(expected)) << expected;
     }
 }
 
@@ -91,6 +124,27 @@ TEST(SpoolText, WindowsCodePageAndNoLineBreaks)
     EXPECT_EQ(varo::spoolText(QStringLiteral("Fu\u00df \u20acuro")), QByteArray("Fu\xdf \x80uro"));
     EXPECT_EQ(varo::spoolText(QStringLiteral("Haken \u2713")), QByteArray("Haken ?"));
     EXPECT_EQ(varo::spoolText(QStringLiteral("eins\r\nzwei\ndrei\rvier")), QByteArray("eins zwei drei vier"));
+}
+
+TEST(SpoolText, TextLineOfTheRecordsAsSpoolText)
+{
+    // The record writer converts several plain characters at once: breaks,
+    // controls, the upper half and pairs at every place within such a group.
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("Teilnehmer 12 mit Startnummer 1234"),
+        QStringLiteral("abc\r\ndefg\nhijk\rlmno\r"),
+        QStringLiteral("\tab\x0b\x0c\x0d\x0e\x1f x\x7f"),
+        QStringLiteral("Stra\u00dfe \u20ac 5 \u00e4\u00f6\u00fc\u0080\u009f\u00a0\u00ff"),
+        QStringLiteral("abc\U0001F600defg\U0001F600"),
+        QString(QChar(0xD800)) + QStringLiteral("abcd") + QChar(0xDC00),
+    };
+    for (const QString& text : texts) {
+        varo::SpoolRecords records;
+        records.text(text);
+        EXPECT_EQ(records.bytes(), varo::spoolText(text) + "\r\n") << text.toStdString();
+    }
 }
 
 TEST(SpoolCommands, ValueLinesPerCommand)
