@@ -156,7 +156,8 @@ void Spool::flushLater()
             try {
                 spool.flush();
             } catch (const platform::RuntimeError& error) {
-                // No caller to tell now: the next building call reports it.
+                // No caller to tell now: the next building call reports it; the
+                // records stay buffered for the next write.
                 spool.m_pendingErrorNumber = error.number();
                 spool.m_pendingErrorText = error.description();
             }
@@ -188,15 +189,16 @@ void Spool::endCall()
     if (m_callStart < 0)
         return;
     try {
-        const bool pageMark = !m_records.pageMarks().isEmpty();
+        const QByteArray& marks = m_records.pageMarks();
+        const bool pageMark = !marks.isEmpty();
         // Cheap checks only: whether the file still stands is seen when the
         // buffer is written. A page's first and last records go where the
         // environment says now.
         ensureFolder(pageMark);
         ensureFileOpen(false);
-        if (m_scanLive) {
+        if (m_scanLive && pageMark) {
             // Whole records of our own: only their page lines change the count.
-            for (const char mark : m_records.pageMarks()) {
+            for (const char mark : marks) {
                 if (mark == 's')
                     ++m_scan.count;
                 else
@@ -205,7 +207,7 @@ void Spool::endCall()
         }
         // A page is in the file when its footer returns, and readers (another
         // process too) see the report so far; a failure belongs to this call.
-        if (m_records.pageMarks().contains('e') || m_records.size() >= FlushThreshold)
+        if ((pageMark && marks.contains('e')) || m_records.size() >= FlushThreshold)
             writeBuffer(pageMark, m_records.size());
     } catch (...) {
         abandonCall();

@@ -129,18 +129,8 @@ QByteArray formatSpoolNumber(float value, QByteArrayView decimalPoint)
 
 QByteArray localeDecimalPoint()
 {
-    // Asked for by every building call: worked out again only when the default
-    // locale is another one.
-    static QLocale known;
-    static QByteArray point;
-    const QLocale now;
-    if (point.isEmpty() || !(now == known)) {
-        known = now;
-        point = platform::toCp1252(now.decimalPoint());
-        if (point.isEmpty())
-            point = QByteArrayLiteral(".");
-    }
-    return point;
+    const QByteArray point = platform::toCp1252(QLocale().decimalPoint());
+    return point.isEmpty() ? QByteArrayLiteral(".") : point;
 }
 
 double ReadSpoolNumber(QByteArrayView line)
@@ -293,7 +283,7 @@ void SpoolRecords::followLocale()
         return;
     m_locale = now;
     m_haveLocale = true;
-    setDecimalPoint(platform::toCp1252(now.decimalPoint()));
+    setDecimalPoint(localeDecimalPoint());
 }
 
 void SpoolRecords::setDecimalPoint(QByteArrayView decimalPoint)
@@ -353,20 +343,28 @@ char* SpoolRecords::putNumber(char* out, float value)
 {
     quint32 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    CachedNumber& cached = m_numbers[(bits * 2654435761u) >> 24];
-    if (cached.size == 0 || cached.bits != bits) {
-        char text[64];
-        const auto size = writeSpoolNumber(text, value, QByteArrayView(m_point, m_pointSize)) - text;
-        if (size > qsizetype(sizeof cached.text)) {
-            std::memcpy(out, text, size_t(size));
-            return out + size;
-        }
-        std::memcpy(cached.text, text, size_t(size));
-        cached.bits = bits;
-        cached.size = quint8(size);
+    CachedNumber* set = &m_numbers[2 * ((bits * 2654435761u) >> 24)];
+    if (set[0].size != 0 && set[0].bits == bits) {
+        std::memcpy(out, set[0].text, sizeof set[0].text);
+        return out + set[0].size;
     }
-    std::memcpy(out, cached.text, sizeof cached.text);
-    return out + cached.size;
+    if (set[1].size != 0 && set[1].bits == bits) {
+        std::swap(set[0], set[1]); // the last used first
+        std::memcpy(out, set[0].text, sizeof set[0].text);
+        return out + set[0].size;
+    }
+    char text[64];
+    const auto size = writeSpoolNumber(text, value, QByteArrayView(m_point, m_pointSize)) - text;
+    if (size > qsizetype(sizeof set[0].text)) {
+        std::memcpy(out, text, size_t(size));
+        return out + size;
+    }
+    set[1] = set[0];
+    std::memcpy(set[0].text, text, size_t(size));
+    set[0].bits = bits;
+    set[0].size = quint8(size);
+    std::memcpy(out, set[0].text, sizeof set[0].text);
+    return out + size;
 }
 
 void SpoolRecords::number(float value)

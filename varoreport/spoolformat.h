@@ -66,7 +66,11 @@ public:
     void startPage();
     void endPage();
     const QByteArray& pageMarks() const { return m_pageMarks; }
-    void clearPageMarks() { m_pageMarks.resize(0); }
+    void clearPageMarks()
+    {
+        if (!m_pageMarks.isEmpty())
+            m_pageMarks.resize(0);
+    }
     void number(float value);
     void integer(qint64 value);
     void text(const QString& value);
@@ -129,7 +133,7 @@ private:
         quint8 size = 0; // 0: empty
         char text[27] = {};
     };
-    static constexpr int NumberCacheSize = 256;
+    static constexpr int NumberCacheSize = 512; // two ways in 256 sets
     std::unique_ptr<CachedNumber[]> m_numbers{new CachedNumber[NumberCacheSize]};
     QByteArray m_pageMarks;
     // Consecutive text records mostly share one font: keep its lines.
