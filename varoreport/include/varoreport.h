@@ -126,9 +126,13 @@ using VaroReport::BSFixedSingle;
 // Failures (file errors, error 9 for too many words, 481 for an empty
 // picture, 6 for a value that overflows) are thrown as exceptions derived
 // from std::exception; ErrorNumber() gives the platform's error number.
-// Each building call writes its records to the spool before it returns; a
-// write that fails is thrown by that call, which then leaves none of its
-// records behind, so the spool never holds half a record.
+// The records of a page are in the spool file when its PrintFooter returns;
+// the building calls before it gather theirs, written when the event loop
+// next runs or the control reads the spool. A write that fails is thrown by
+// the call that made it: that call's records never reach the spool, while
+// those of calls that returned stay gathered for the next write, so the
+// spool never holds half a record and never loses one. A write failing on
+// the event loop is thrown by the next building call.
 //
 // Booleans: the C++ methods take bool. The overloads taking a QVariant are
 // the path for hosts that call through Qt's meta-object system with loosely
