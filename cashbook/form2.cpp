@@ -221,7 +221,6 @@ void Form2::nameControls()
     daten->setAccessibleName(QStringLiteral("Einkäufe des Schießabends"));
     mgl->setAccessibleName(QStringLiteral("Mitgliederliste"));
     Command3->setAccessibleName(QStringLiteral("Datum im Kalender wählen"));
-    monat_suche->setAccessibleName(QStringLiteral("Kalender"));
     platform::nameGroupBoxes(this);
     showStartNumber({});
     showSinglePrice({});
@@ -272,12 +271,25 @@ void Form2::createEveningFrame()
     Label17 = place(new QLabel(QStringLiteral("Einnahmen:"), Frame4), "Label17", 1200, 1500);
     Text10 = place(new QLineEdit(Frame4), "Text10", 2655, 1410, 945, 400);
     Frame4->hide();
+}
 
-    // Created last so that it covers the fields when shown.
+QCalendarWidget* Form2::calendar()
+{
+    // Made when first asked for: it stays hidden until then, and building a
+    // calendar is a good part of what opening the window costs.
+    if (monat_suche)
+        return monat_suche;
+    // The last child of the frame, so that it covers the fields when shown.
     monat_suche = place(new QCalendarWidget(Frame1), "monat_suche", 315, 6015, 2700, 2820);
     monat_suche->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     monat_suche->setFont(arial(8.25));
     monat_suche->hide();
+    if (m_calendarOnDateField)
+        monat_suche->move(Text3->pos());
+    // In the tab order where the frame's fields end, as if made with them.
+    QWidget::setTabOrder(Text10, monat_suche);
+    connect(monat_suche, &QCalendarWidget::clicked, this, [this](const QDate& d) { monat_suche_DateClick(d); });
+    return monat_suche;
 }
 
 void Form2::createEntryArea()
@@ -358,7 +370,6 @@ void Form2::connectHandlers()
     Text2->installEventFilter(this);
     // Also when the program sets the box; fav_sperre tells the two apart.
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
-    connect(monat_suche, &QCalendarWidget::clicked, this, [this](const QDate& d) { monat_suche_DateClick(d); });
     connect(Favorits, &listview::ListView::itemClick, this, [this](QTreeWidgetItem* item) { Favorits_ItemClick(item); });
     connect(Favorits, &listview::ListView::mouseUp, this,
             [this](int button, int shift, double x, double y) { Favorits_MouseUp(button, shift, x, y); });
@@ -437,7 +448,11 @@ void Form2::Form_Load()
     p(50020, [&] { Text3->setText(m_state.letztes_datum); });
     p(50030, [&] { Text1->setText(m_state.letzte_bezeichnung); });
     p(50040, [&] { Frame2->move(Frame1->pos()); });
-    p(50050, [&] { monat_suche->move(Text3->pos()); });
+    p(50050, [&] {
+        m_calendarOnDateField = true;
+        if (monat_suche)
+            monat_suche->move(Text3->pos());
+    });
     p(50060, [&] { showSinglePrice({}); });
     p(50070, [&] { showTotal({}); });
 
@@ -464,7 +479,7 @@ void Form2::Form_Load()
     // The member search, then the favourites.
     mgl->setUpdatesEnabled(false);
     const int64_t mitglieder = m_state.countOf<store::Mitglied>();
-    listview::FillBatch mglBatch(mgl);
+    listview::FillBatch mglBatch(mgl, qsizetype(mitglieder));
     bool gelesen = false;
     for (int64_t i = 1; i <= mitglieder && !p.left(); ++i) {
         p(50110, [&] {
@@ -632,16 +647,16 @@ void Form2::Command3_Click()
     faultdesk::Procedure p(Module, QStringLiteral("Command3_Click"), QStringLiteral("Private Sub Command3_Click()"));
     p(50010, [&] {
         if (platform::isDate(Text3->text()))
-            monat_suche->setSelectedDate(platform::toDate(Text3->text()));
+            calendar()->setSelectedDate(platform::toDate(Text3->text()));
         else
-            monat_suche->setSelectedDate(platform::toDate(platform::formatDdMmYyyy(QDate::currentDate())));
+            calendar()->setSelectedDate(platform::toDate(platform::formatDdMmYyyy(QDate::currentDate())));
     });
     p(50020, [&] {
-        monat_suche->setVisible(monat_suche->isHidden());
-        if (!monat_suche->isHidden())
-            monat_suche->raise();
+        calendar()->setVisible(calendar()->isHidden());
+        if (!calendar()->isHidden())
+            calendar()->raise();
     });
-    p(50030, [&] { Text3->setVisible(monat_suche->isHidden()); });
+    p(50030, [&] { Text3->setVisible(calendar()->isHidden()); });
 }
 
 void Form2::monat_suche_DateClick(const QDate& DateClicked)
@@ -650,7 +665,7 @@ void Form2::monat_suche_DateClick(const QDate& DateClicked)
                            QStringLiteral("Private Sub monat_suche_DateClick(ByVal DateClicked As Date)"));
     p.param(QStringLiteral("DateClicked"), platform::formatShortDate(DateClicked));
     p(50010, [&] { Text3->setText(platform::formatShortDate(DateClicked)); });
-    p(50020, [&] { monat_suche->hide(); });
+    p(50020, [&] { calendar()->hide(); });
     p(50030, [&] { Text3->show(); });
 }
 
@@ -719,7 +734,7 @@ void Form2::zeigeAbend()
         });
         if (desAbends) {
             p(50060, [&] {
-                listview::lvwAddRow(daten, 1, QStringLiteral("k%1").arg(i), {}, {}, QString::number(t.startnr),
+                listview::lvwAddRow(daten, 1, u'k' + QString::number(i), {}, {}, QString::number(t.startnr),
                                     trimBlanks(shownText(t.name)) + u'\t' + platform::numberTextSingle(t.serien) + u'\t'
                                         + shownText(t.serientyp) + u'\t'
                                         + platform::formatNumber(t.betrag, QStringLiteral("##.00")));
@@ -914,7 +929,7 @@ void Form2::zeige_favorit()
     }
 
     Favorits->setUpdatesEnabled(false);
-    listview::FillBatch batch(Favorits);
+    listview::FillBatch batch(Favorits, m_state.anzahl_favoriten);
     for (int i = 1; i <= m_state.anzahl_favoriten && !p.left(); ++i) {
         double nummer = 0.0;
         bool gelesen = false;
@@ -930,7 +945,7 @@ void Form2::zeige_favorit()
                 j = ersterSatz.value(int32_t(nummer), 0);
             if (j > 0) {
                 const store::Mitglied& m = readMember(j);
-                listview::lvwAddRow(Favorits, 1, QStringLiteral("k%1").arg(i), {}, {}, QString::number(m.startnr),
+                listview::lvwAddRow(Favorits, 1, u'k' + QString::number(i), {}, {}, QString::number(m.startnr),
                                     displayName(m));
             } else if (laden && mitglieder > 0) {
                 // The scan found nobody and stopped at the last member.

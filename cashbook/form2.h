@@ -107,6 +107,7 @@ protected:
 private:
     void createControls();
     void createEveningFrame();
+    QCalendarWidget* calendar();
     void createEntryArea();
     void createSearchFrame();
     void connectHandlers();
@@ -180,7 +181,8 @@ private:
     QLabel* Label5 = nullptr;
     QLineEdit* Text3 = nullptr;
     QPushButton* Command3 = nullptr;
-    QCalendarWidget* monat_suche = nullptr;
+    QCalendarWidget* monat_suche = nullptr;  // made by calendar() when first needed
+    bool m_calendarOnDateField = false;
     QLabel* Label7 = nullptr;
     QLineEdit* Text4 = nullptr;
     QLabel* Label8 = nullptr;

@@ -74,7 +74,7 @@ int takeNumber(QString& text)
 
 // Every procedure comes here. Asking for the local time each time costs a look at
 // the time-zone file; the offset is taken once a minute instead.
-QTime localTimeOfDay()
+int localSecondsOfDay()
 {
     static qint64 offsetSeconds = 0;
     static qint64 validUntil = 0;
@@ -83,8 +83,7 @@ QTime localTimeOfDay()
         offsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
         validUntil = ms + 60000;
     }
-    const qint64 seconds = ((ms / 1000 + offsetSeconds) % 86400 + 86400) % 86400;
-    return QTime(int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    return int(((ms / 1000 + offsetSeconds) % 86400 + 86400) % 86400);
 }
 
 // "hh:mm:ss " of a time.
@@ -158,70 +157,73 @@ QDateTime FaultDesk::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
-QTime FaultDesk::entryTime() const
+int FaultDesk::entryMsecs() const
 {
-    return m_clock ? m_clock().time() : localTimeOfDay();
+    return m_clock ? m_clock().time().msecsSinceStartOfDay() : localSecondsOfDay() * 1000;
 }
 
-void FaultDesk::addEntry(TraceLine&& line)
+FaultDesk::TraceLine& FaultDesk::newEntrySlot()
 {
-    // On top; when the trace is full the oldest line goes.
-    if (m_traceCount == MaxTraceEntries) {
-        traceLine(0) = std::move(line);
-        m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
-    } else {
-        traceLine(m_traceCount++) = std::move(line);
+    if (m_hasTop) {
+        // The entry before goes into the ring, above its parameters; when the
+        // trace is full the oldest line goes.
+        if (m_traceCount + 1 == MaxTraceEntries) {
+            m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
+            --m_traceCount;
+        }
+        traceLine(m_traceCount++).swap(m_top);
     }
+    m_hasTop = true;
+    return m_top;
+}
+
+FaultDesk::TraceLine& FaultDesk::newParamSlot()
+{
+    // On an empty trace a parameter is the newest line itself.
+    if (!m_hasTop)
+        return newEntrySlot();
+    if (m_traceCount + 1 == MaxTraceEntries) {
+        m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
+        --m_traceCount;
+    }
+    return traceLine(m_traceCount++);
 }
 
 void FaultDesk::CallStack(const QString& entryText)
 {
-    TraceLine line;
+    const int msecs = entryMsecs();
+    TraceLine& line = newEntrySlot();
     line.kind = TraceLine::EntryText;
     line.first = entryText;
-    line.msecsOfDay = entryTime().msecsSinceStartOfDay();
-    addEntry(std::move(line));
+    line.second = QString();
+    line.value = QVariant();
+    line.msecsOfDay = msecs;
 }
 
 void FaultDesk::CallStack(const QString& module, const QString& declaration)
 {
-    TraceLine line;
+    const int msecs = entryMsecs();
+    TraceLine& line = newEntrySlot();
     line.kind = TraceLine::Entry;
     line.first = module;
     line.second = declaration;
-    line.msecsOfDay = entryTime().msecsSinceStartOfDay();
-    addEntry(std::move(line));
-}
-
-void FaultDesk::addParam(TraceLine&& line)
-{
-    if (m_traceCount == 0) {
-        addEntry(std::move(line));
-        return;
-    }
-    // Directly below the newest line; when the trace is full the oldest goes.
-    if (m_traceCount == MaxTraceEntries) {
-        m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
-        --m_traceCount;
-    }
-    traceLine(m_traceCount) = std::move(traceLine(m_traceCount - 1));
-    traceLine(m_traceCount - 1) = std::move(line);
-    ++m_traceCount;
+    if (line.value.isValid())
+        line.value = QVariant();
+    line.msecsOfDay = msecs;
 }
 
 void FaultDesk::CallStackParam(const QString& paramName, const QString& renderedValue)
 {
-    TraceLine line;
+    TraceLine& line = newParamSlot();
     line.kind = TraceLine::ParamText;
     line.first = paramName;
     line.second = renderedValue;
-    addParam(std::move(line));
+    if (line.value.isValid())
+        line.value = QVariant();
 }
 
 void FaultDesk::CallStackParam(const QString& paramName, const QVariant& value)
 {
-    TraceLine line;
-    line.first = paramName;
     // Values whose text depends on nothing but themselves wait until the trace
     // is read; the others (numbers and dates in the regional format, objects
     // that may be gone by then) are written out now.
@@ -236,16 +238,18 @@ void FaultDesk::CallStackParam(const QString& paramName, const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
+    case QMetaType::UShort: {
+        TraceLine& line = newParamSlot();
         line.kind = TraceLine::Param;
+        line.first = paramName;
+        line.second = QString();
         line.value = value;
         break;
+    }
     default:
-        line.kind = TraceLine::ParamText;
-        line.second = renderValue(value);
+        CallStackParam(paramName, renderValue(value));
         break;
     }
-    addParam(std::move(line));
 }
 
 QString FaultDesk::render(const TraceLine& line)
@@ -267,7 +271,9 @@ QString FaultDesk::render(const TraceLine& line)
 QStringList FaultDesk::trace() const
 {
     QStringList lines;
-    lines.reserve(m_traceCount);
+    lines.reserve(m_traceCount + 1);
+    if (m_hasTop)
+        lines.append(render(m_top));
     for (int i = m_traceCount - 1; i >= 0; --i)
         lines.append(render(traceLine(i)));
     return lines;

@@ -74,6 +74,8 @@ public:
     {
         for (TraceLine& line : m_trace)
             line = TraceLine{};
+        m_top = TraceLine{};
+        m_hasTop = false;
         m_traceFirst = m_traceCount = 0;
     }
 
@@ -195,19 +197,34 @@ private:
         QVariant value;          // parameter: the value, written out when read
         int msecsOfDay = 0;      // entry: the time of entry
         enum Kind : quint8 { Entry, EntryText, Param, ParamText } kind = Entry;
+
+        void swap(TraceLine& other) noexcept
+        {
+            first.swap(other.first);
+            second.swap(other.second);
+            value.swap(other.value);
+            std::swap(msecsOfDay, other.msecsOfDay);
+            std::swap(kind, other.kind);
+        }
     };
     static QString render(const TraceLine& line);
-    void addEntry(TraceLine&& line);
-    void addParam(TraceLine&& line);
-    QTime entryTime() const;
-    // Line i of the trace, counted from the oldest.
+    // The slot a new entry is written into (the entry before it moves below),
+    // and the slot a new parameter is written into (below the newest line).
+    TraceLine& newEntrySlot();
+    TraceLine& newParamSlot();
+    int entryMsecs() const;
+    // Line i below the top line, counted from the oldest.
     TraceLine& traceLine(int i) { return m_trace[size_t((m_traceFirst + i) % MaxTraceEntries)]; }
     const TraceLine& traceLine(int i) const { return m_trace[size_t((m_traceFirst + i) % MaxTraceEntries)]; }
 
-    // The last 40 lines, kept in place: a new line takes the slot of the one it pushes out.
+    // The last 40 lines: the newest line (the entry whose parameters are
+    // still coming) apart, the others oldest first in a ring, so that a
+    // parameter is written once, straight into its place.
+    TraceLine m_top;
+    bool m_hasTop = false;
     std::array<TraceLine, MaxTraceEntries> m_trace;
     int m_traceFirst = 0;
-    int m_traceCount = 0;
+    int m_traceCount = 0;  // in the ring, without m_top
     QStringList m_shownTrace;   // the trace as shown with the last failure
     Failure m_failure;
     bool m_failurePending = false;

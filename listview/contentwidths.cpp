@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace listview {
 
@@ -56,6 +57,87 @@ bool blank(char16_t c)
 
 } // namespace
 
+// Advances of single characters and pair corrections in one font. They depend
+// on the font alone, so every list that shows the font shares them, also
+// across windows opened one after another.
+struct GlyphWidths {
+    static constexpr int Small = 256;
+    // The first 256 characters in flat tables (NaN: not measured yet).
+    std::vector<qreal> smallAdvance = std::vector<qreal>(Small, std::numeric_limits<qreal>::quiet_NaN());
+    std::vector<qreal> smallPairDelta;
+    QHash<char16_t, qreal> advance;
+    QHash<quint32, qreal> pairDelta;
+
+    static std::shared_ptr<GlyphWidths> of(const QFont& font)
+    {
+        static QHash<QString, std::shared_ptr<GlyphWidths>> fonts;
+        const QString key = font.key() + QLatin1Char(font.kerning() ? 'k' : '-')
+            + QString::number(int(font.hintingPreference()));
+        std::shared_ptr<GlyphWidths>& widths = fonts[key];
+        if (!widths) {
+            if (fonts.size() > 32) {
+                fonts.clear();
+                return of(font);
+            }
+            widths = std::make_shared<GlyphWidths>();
+        }
+        return widths;
+    }
+
+    static qreal measure(const QFontMetricsF& metrics, char16_t c)
+    {
+        // A control goes through shaping like in a cell, not the single glyph path.
+        if (controlCharacter(c))
+            return metrics.horizontalAdvance(QString(QChar(c)));
+        return metrics.horizontalAdvance(QChar(c));
+    }
+
+    qreal advanceOf(const QFontMetricsF& metrics, char16_t c)
+    {
+        if (c < Small) {
+            qreal& a = smallAdvance[c];
+            if (std::isnan(a))
+                a = measure(metrics, c);
+            return a;
+        }
+        auto it = advance.constFind(c);
+        if (it == advance.cend())
+            it = advance.insert(c, measure(metrics, c));
+        return *it;
+    }
+
+    qreal measurePair(const QFontMetricsF& metrics, char16_t a, char16_t b)
+    {
+        const char16_t pair[2] = {a, b};
+        const qreal both = metrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(pair), 2));
+        return both - advanceOf(metrics, a) - advanceOf(metrics, b);
+    }
+
+    qreal pairDeltaOf(const QFontMetricsF& metrics, char16_t a, char16_t b)
+    {
+        if (a < Small && b < Small) {
+            if (smallPairDelta.empty())
+                smallPairDelta.assign(size_t(Small) * Small, std::numeric_limits<qreal>::quiet_NaN());
+            qreal& d = smallPairDelta[size_t(a) * Small + b];
+            if (std::isnan(d))
+                d = measurePair(metrics, a, b);
+            return d;
+        }
+        const quint32 key = (quint32(a) << 16) | b;
+        auto it = pairDelta.constFind(key);
+        if (it == pairDelta.cend())
+            it = pairDelta.insert(key, measurePair(metrics, a, b));
+        return *it;
+    }
+};
+
+// What measuring rows needs once per round, not per row.
+struct ListView::Measure {
+    QStyleOptionViewItem option;
+    QFontMetricsF metrics;
+    GlyphWidths& glyphs;
+};
+
 void ListView::widthsRowsInserted(int first, int last)
 {
     Widths& w = *m_widths;
@@ -87,10 +169,7 @@ void ListView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         widthsInvalidate();
-        m_widths->advance.clear();
-        m_widths->pairDelta.clear();
-        m_widths->smallAdvance.clear();
-        m_widths->smallPairDelta.clear();
+        m_widths->glyphs.reset();
         m_widths->measured.clear();
     }
     QTreeWidget::changeEvent(event);
@@ -103,78 +182,74 @@ int ListView::contentWidth(int column) const
     ensurePolished();
     Widths& w = *m_widths;
     const int columns = columnCount();
-    if (!w.valid || w.widest.size() != columns) {
+    const bool all = !w.valid || w.widest.size() != columns;
+    if (!all && w.unmeasured.isEmpty())
+        return w.widest.at(column);
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    if (!w.glyphs)
+        w.glyphs = GlyphWidths::of(option.font);
+    Measure m{option, QFontMetricsF(option.font), *w.glyphs};
+    const int rowCount = topLevelItemCount();
+    if (all) {
         w.widest.fill(-1, columns);
         w.plainFloor.fill(NoFloor, columns);
         w.unmeasured.clear();
         w.valid = true;
-        for (int row = 0; row < topLevelItemCount(); ++row)
-            measureRow(row, topLevelItem(row));
-    } else if (!w.unmeasured.isEmpty()) {
+        for (int row = 0; row < rowCount; ++row)
+            measureRow(row, topLevelItem(row), m);
+    } else {
         const QList<QTreeWidgetItem*> rows = std::exchange(w.unmeasured, {});
         if (rows.size() <= 64) {
             for (QTreeWidgetItem* item : rows)
-                measureRow(indexOfTopLevelItem(item), item);
+                measureRow(indexOfTopLevelItem(item), item, m);
+        } else if (rows.size() * 4 >= rowCount) {
+            // Mostly new rows (a fill): measure every row once; measuring a
+            // known row again changes nothing.
+            for (int row = 0; row < rowCount; ++row)
+                measureRow(row, topLevelItem(row), m);
         } else {
-            // Many new rows: one walk through the list finds them all.
+            // Many new rows among more old ones: one walk through the list finds them all.
             const QSet<QTreeWidgetItem*> wanted(rows.cbegin(), rows.cend());
-            for (int row = 0; row < topLevelItemCount(); ++row) {
+            for (int row = 0; row < rowCount; ++row) {
                 QTreeWidgetItem* item = topLevelItem(row);
                 if (wanted.contains(item))
-                    measureRow(row, item);
+                    measureRow(row, item, m);
             }
         }
     }
     return w.widest.at(column);
 }
 
-void ListView::measureRow(int row, QTreeWidgetItem* item) const
+void ListView::measureRow(int row, QTreeWidgetItem* item, Measure& m) const
 {
     if (row < 0 || !item || item->isHidden())
         return;
     Widths& w = *m_widths;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QFontMetricsF metrics(option.font);
-    auto measureAdvance = [&](char16_t c) {
-        // A control goes through shaping like in a cell, not the single glyph path.
-        if (controlCharacter(c))
-            return metrics.horizontalAdvance(QString(QChar(c)));
-        return metrics.horizontalAdvance(QChar(c));
-    };
+    GlyphWidths& g = m.glyphs;
+    const QFontMetricsF& metrics = m.metrics;
+    const auto* listItem = dynamic_cast<const ListItem*>(item);
+    const bool rowTextOnly = listItem && listItem->textOnly();
+    if (g.smallPairDelta.empty())
+        g.smallPairDelta.assign(size_t(GlyphWidths::Small) * GlyphWidths::Small, std::numeric_limits<qreal>::quiet_NaN());
+    qreal* const smallAdvance = g.smallAdvance.data();
+    qreal* const smallPair = g.smallPairDelta.data();
     auto advance = [&](char16_t c) {
-        if (c < Widths::Small) {
-            if (w.smallAdvance.isEmpty())
-                w.smallAdvance.fill(std::numeric_limits<qreal>::quiet_NaN(), Widths::Small);
-            qreal& a = w.smallAdvance[c];
-            if (std::isnan(a))
-                a = measureAdvance(c);
-            return a;
+        if (c < GlyphWidths::Small) {
+            const qreal a = smallAdvance[c];
+            if (!std::isnan(a))
+                return a;
         }
-        auto it = w.advance.constFind(c);
-        if (it == w.advance.cend())
-            it = w.advance.insert(c, measureAdvance(c));
-        return *it;
-    };
-    auto measurePair = [&](char16_t a, char16_t b) {
-        const char16_t pair[2] = {a, b};
-        const qreal both = metrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(pair), 2));
-        return both - advance(a) - advance(b);
+        return g.advanceOf(metrics, c);
     };
     auto pairDelta = [&](char16_t a, char16_t b) {
-        if (a < Widths::Small && b < Widths::Small) {
-            if (w.smallPairDelta.isEmpty())
-                w.smallPairDelta.fill(std::numeric_limits<qreal>::quiet_NaN(), Widths::Small * Widths::Small);
-            qreal& d = w.smallPairDelta[a * Widths::Small + b];
-            if (std::isnan(d))
-                d = measurePair(a, b);
-            return d;
+        if (a < GlyphWidths::Small && b < GlyphWidths::Small) {
+            const qreal d = smallPair[size_t(a) * GlyphWidths::Small + b];
+            if (!std::isnan(d))
+                return d;
         }
-        const quint32 key = (quint32(a) << 16) | b;
-        auto it = w.pairDelta.constFind(key);
-        if (it == w.pairDelta.cend())
-            it = w.pairDelta.insert(key, measurePair(a, b));
-        return *it;
+        return g.pairDeltaOf(metrics, a, b);
     };
 
     for (int column = 0; column < w.widest.size(); ++column) {
@@ -183,42 +258,51 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
         bool plain = false;
         bool textOnly = false;
         bool multiLine = false;
-        QString text;
-        const QVariant display = item->data(column, Qt::DisplayRole);
-        if (display.metaType().id() == QMetaType::QString && !item->data(column, Qt::DecorationRole).isValid()
-            && !item->data(column, Qt::CheckStateRole).isValid() && !item->data(column, Qt::FontRole).isValid()
-            && !item->data(column, Qt::SizeHintRole).isValid()) {
-            text = display.toString();
+        QVariant display;
+        const QString* shown = listItem ? listItem->shownText(column) : nullptr;
+        if (!shown) {
+            display = item->data(column, Qt::DisplayRole);
+            if (display.metaType().id() == QMetaType::QString)
+                shown = static_cast<const QString*>(display.constData());
+        }
+        if (shown
+            && (rowTextOnly
+                || (!listItem && !item->data(column, Qt::DecorationRole).isValid()
+                    && !item->data(column, Qt::CheckStateRole).isValid()
+                    && !item->data(column, Qt::FontRole).isValid()
+                    && !item->data(column, Qt::SizeHintRole).isValid()))) {
             textOnly = true;
             plain = true;
-            const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+            const char16_t* s = reinterpret_cast<const char16_t*>(shown->constData());
+            const qsizetype size = shown->size();
             // Blanks at the end take no room in the laid-out text: they count
             // for the upper bound only.
-            qsizetype end = text.size();
+            qsizetype end = size;
             while (end > 0 && blank(s[end - 1]))
                 --end;
             // A text of several lines is as wide as its widest line: its
             // upper bound is the largest of its lines', it gives no lower one.
             qreal lineHigh = 0;
             qsizetype lineStart = 0;
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                if (s[i] == u'\n') {
+            for (qsizetype i = 0; i < size; ++i) {
+                const char16_t c = s[i];
+                if (c == u'\n') {
                     multiLine = true;
                     high = std::max(high, lineHigh);
                     lineHigh = 0;
                     lineStart = i + 1;
                     continue;
                 }
-                if (!simpleCharacter(s[i])) {
+                if (!simpleCharacter(c)) {
                     plain = false;
                     break;
                 }
-                const qreal a = advance(s[i]);
+                const qreal a = advance(c);
                 lineHigh += a;
                 if (i < end)
                     low += a;
                 if (i > lineStart) {
-                    const qreal d = pairDelta(s[i - 1], s[i]);
+                    const qreal d = pairDelta(s[i - 1], c);
                     if (d > 0)
                         lineHigh += d;
                     else if (i < end)
@@ -233,14 +317,14 @@ void ListView::measureRow(int row, QTreeWidgetItem* item) const
         if (w.measured.size() != w.widest.size())
             w.measured.resize(w.widest.size());
         QHash<QString, int>& known = w.measured[column];
-        int width = textOnly ? known.value(text, -1) : -1;
+        int width = textOnly ? known.value(*shown, -1) : -1;
         if (width < 0) {
             const QModelIndex index = model()->index(row, column);
-            width = itemDelegateForIndex(index)->sizeHint(option, index).width();
+            width = itemDelegateForIndex(index)->sizeHint(m.option, index).width();
             if (textOnly) {
                 if (known.size() >= 4096)
                     known.clear();
-                known.insert(text, width);
+                known.insert(*shown, width);
             }
         }
         w.widest[column] = std::max({w.widest[column], 0, width});

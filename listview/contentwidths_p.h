@@ -4,7 +4,11 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
+
 namespace listview {
+
+struct GlyphWidths;
 
 struct ListView::Widths {
     // Per column: the widest cell so far (-1: none), and the lower bound of
@@ -14,13 +18,8 @@ struct ListView::Widths {
     bool valid = true;
     // Rows in the list that were not measured yet.
     QList<QTreeWidgetItem*> unmeasured;
-    // Advances of single characters and of pairs in the list's font.
-    QHash<char16_t, qreal> advance;
-    QHash<quint32, qreal> pairDelta;
-    // The same for the first 256 characters in flat tables (NaN: not measured yet).
-    static constexpr int Small = 256;
-    QList<qreal> smallAdvance;
-    QList<qreal> smallPairDelta;
+    // Advances of characters and pairs in the list's font (shared by the lists of one font).
+    std::shared_ptr<GlyphWidths> glyphs;
     // Widths of texts measured in full, per column (texts repeat: "offen", a row of zero bytes).
     QList<QHash<QString, int>> measured;
 };

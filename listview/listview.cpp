@@ -29,6 +29,13 @@ ListView* owningList(const QTreeWidgetItem* item)
 
 ListItem::ListItem() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
 
+ListItem::~ListItem()
+{
+    // The key lives here, so it is given free before the row leaves the list.
+    if (ListView* list = owningList(this); list && !m_key.isEmpty())
+        list->forgetKey(m_key, this);
+}
+
 bool ListItem::operator<(const QTreeWidgetItem& other) const
 {
     const ListView* list = owningList(this);
@@ -38,6 +45,118 @@ bool ListItem::operator<(const QTreeWidgetItem& other) const
     return list->compareTexts(text(column), other.text(column)) < 0;
 }
 
+QVariant ListItem::data(int column, int role) const
+{
+    if (role == ListView::KeyRole)
+        return column == 0 && !m_key.isEmpty() ? QVariant(m_key) : QVariant();
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < OwnColumns
+        && (m_own >> column) & 1)
+        return QVariant(m_texts[column]);
+    return QTreeWidgetItem::data(column, role);
+}
+
+void ListItem::setData(int column, int role, const QVariant& value)
+{
+    if (role == ListView::KeyRole) {
+        // Not shown, so nothing to redraw or measure.
+        if (column == 0)
+            m_key = value.toString();
+        return;
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (column >= 0 && column < OwnColumns) {
+            if (!treeWidget() && value.metaType().id() == QMetaType::QString) {
+                if (m_texts.size() <= column)
+                    m_texts.resize(column + 1);
+                m_texts[column] = *static_cast<const QString*>(value.constData());
+                m_own |= quint64(1) << column;
+                return;
+            }
+            if ((m_own >> column) & 1) {
+                m_own &= ~(quint64(1) << column);
+                m_texts[column] = QString();
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    if (role == Qt::DecorationRole || role == Qt::CheckStateRole || role == Qt::FontRole || role == Qt::SizeHintRole)
+        m_decorated = true;
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+const QString* ListItem::shownText(int column) const
+{
+    if (column >= 0 && column < OwnColumns && (m_own >> column) & 1)
+        return &m_texts[column];
+    return nullptr;
+}
+
+// ---- Key index ----------------------------------------------------------------
+
+qsizetype ListView::KeyIndex::numberOf(const QString& key)
+{
+    // "k" and a number without leading zeros, at most nine digits.
+    const qsizetype n = key.size();
+    if (n < 2 || n > 10 || key.at(0) != u'k' || key.at(1) == u'0')
+        return -1;
+    qsizetype number = 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const char16_t c = key.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+QTreeWidgetItem* ListView::KeyIndex::value(const QString& key) const
+{
+    const qsizetype number = numberOf(key);
+    if (number >= 0 && number < qsizetype(m_byNumber.size()) && m_byNumber[size_t(number)])
+        return m_byNumber[size_t(number)];
+    return m_byText.isEmpty() ? nullptr : m_byText.value(key);
+}
+
+void ListView::KeyIndex::insert(const QString& key, QTreeWidgetItem* item)
+{
+    const qsizetype number = numberOf(key);
+    // Numbers far beyond the rows there are would leave the table mostly empty.
+    if (number >= 0 && number < 4 * (m_numbered + 1024)) {
+        if (number >= qsizetype(m_byNumber.size()))
+            m_byNumber.resize(size_t(std::max(number + 1, qsizetype(m_byNumber.size()) * 3 / 2)), nullptr);
+        QTreeWidgetItem*& slot = m_byNumber[size_t(number)];
+        if (!slot)
+            ++m_numbered;
+        slot = item;
+        m_byText.remove(key);
+        return;
+    }
+    m_byText.insert(key, item);
+}
+
+void ListView::KeyIndex::remove(const QString& key)
+{
+    const qsizetype number = numberOf(key);
+    if (number >= 0 && number < qsizetype(m_byNumber.size()) && m_byNumber[size_t(number)]) {
+        m_byNumber[size_t(number)] = nullptr;
+        --m_numbered;
+        return;
+    }
+    m_byText.remove(key);
+}
+
+void ListView::KeyIndex::clear()
+{
+    m_byNumber = {};
+    m_numbered = 0;
+    m_byText.clear();
+}
+
+void ListView::KeyIndex::reserve(qsizetype rows)
+{
+    m_byNumber.reserve(size_t(std::min<qsizetype>(m_numbered + rows + 1, qsizetype(1) << 28)));
+}
 
 ListView::ListView(QWidget* parent)
     : QTreeWidget(parent), m_widths(std::make_unique<Widths>()), m_collator(QLocale())
@@ -220,6 +339,8 @@ void ListView::endBatch()
 
 QString ListView::key(const QTreeWidgetItem* item)
 {
+    if (const auto* row = dynamic_cast<const ListItem*>(item))
+        return row->key();
     return item ? item->data(0, KeyRole).toString() : QString();
 }
 
@@ -260,6 +381,12 @@ int ListView::recordNumber(const QTreeWidgetItem* item)
     if (!(n >= 0 && n <= 2147483647.0))
         return 0;
     return int(n);
+}
+
+void ListView::forgetKey(const QString& k, const QTreeWidgetItem* item)
+{
+    if (m_keys.value(k) == item)
+        m_keys.remove(k);
 }
 
 void ListView::registerKeys(int first, int last)

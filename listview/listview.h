@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace listview {
 
@@ -19,7 +21,29 @@ class ListView;
 class ListItem : public QTreeWidgetItem {
 public:
     ListItem();
+    ~ListItem() override;
     bool operator<(const QTreeWidgetItem& other) const override;
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
+    // The row's key, kept beside the cells: it is not shown, and a row of a
+    // large list then needs no role list of its own for it.
+    const QString& key() const { return m_key; }
+    // True while no cell has more than a text to show (no icon, check box,
+    // font or size of its own): its width is its text's.
+    bool textOnly() const { return !m_decorated; }
+    // The text a cell shows, or nullptr when it has none or is not a text.
+    const QString* shownText(int column) const;
+
+private:
+    // Texts given while the row is off the list are kept here, in the row
+    // itself (a large fill then costs one allocation per text); a text set
+    // while it is in a list goes the usual way, so the list hears of it.
+    static constexpr int OwnColumns = 64;
+    QVarLengthArray<QString, 6> m_texts;
+    quint64 m_own = 0;  // bit c: m_texts[c] is column c's text
+    QString m_key;
+    bool m_decorated = false;
 };
 
 // A report-style list: column headers, rows with a main text and sub-items,
@@ -91,6 +115,8 @@ public:
     // go in together when it closes: one insertion for the whole fill. Open
     // one around a loop that only adds rows (see FillBatch).
     void beginBatch() { ++m_batchDepth; }
+    // Room for that many more rows' keys (a fill that knows its size).
+    void reserveRows(qsizetype rows) { m_keys.reserve(rows); }
     void endBatch();
     // Puts the waiting rows in now; the batch stays open.
     void flushBatch();
@@ -179,6 +205,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class ListItem;
+    // A row of the list is being deleted: its key is free again.
+    void forgetKey(const QString& key, const QTreeWidgetItem* item);
     void registerKeys(int first, int last);
     void unregisterKeys(int first, int last);
     void checkColumn(int column) const;
@@ -188,7 +217,8 @@ private:
     void widthsRowsInserted(int first, int last);
     void widthsInvalidate();
     void widthsReset();
-    void measureRow(int row, QTreeWidgetItem* item) const;
+    struct Measure;
+    void measureRow(int row, QTreeWidgetItem* item, Measure& m) const;
 
     int m_batchDepth = 0;
     bool m_flushingBatch = false;
@@ -200,7 +230,23 @@ private:
     std::unique_ptr<Widths> m_widths;
 
     QList<int> m_designedWidths;
-    QHash<QString, QTreeWidgetItem*> m_keys;
+    // Keys to rows. Keys "k" + record number, as every window gives them,
+    // are found by their number; any other key by its text.
+    class KeyIndex {
+    public:
+        QTreeWidgetItem* value(const QString& key) const;
+        void insert(const QString& key, QTreeWidgetItem* item);
+        void remove(const QString& key);
+        void clear();
+        void reserve(qsizetype rows);
+
+    private:
+        static qsizetype numberOf(const QString& key);
+        std::vector<QTreeWidgetItem*> m_byNumber;
+        qsizetype m_numbered = 0;
+        QHash<QString, QTreeWidgetItem*> m_byText;
+    };
+    KeyIndex m_keys;
     QCollator m_collator;
     int m_sortKey = 0;
     bool m_sorted = false;
@@ -214,10 +260,13 @@ private:
 //     LVColumnWidth(daten, true);
 class FillBatch {
 public:
-    explicit FillBatch(ListView* list) : m_list(list)
+    explicit FillBatch(ListView* list, qsizetype expectedRows = 0) : m_list(list)
     {
-        if (m_list)
+        if (m_list) {
             m_list->beginBatch();
+            if (expectedRows > 0)
+                m_list->reserveRows(expectedRows);
+        }
     }
     ~FillBatch() { finish(); }
     FillBatch(const FillBatch&) = delete;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QList>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -181,10 +182,24 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
     p(50070, [&] {
         if (SubItemsText) {
             require(item);
-            const QStringList parts = SubItemsText->split(u'\t');
-            for (int i = 0; i <= columns - 2; ++i) {
-                const QString part = i < parts.size() ? parts[i] : QString();
-                item->setText(i + 1, part == QLatin1String("-") ? QString() : part);
+            // The parts are cut out where they lie; a text without tabs is
+            // its own only part and is shared, not copied.
+            const QString& all = *SubItemsText;
+            QVarLengthArray<QStringView, 16> parts;
+            for (qsizetype from = 0; parts.size() < columns - 1;) {
+                const qsizetype tab = all.indexOf(u'\t', from);
+                parts.append(QStringView(all).sliced(from, (tab < 0 ? all.size() : tab) - from));
+                if (tab < 0)
+                    break;
+                from = tab + 1;
+            }
+            // The last column first: the row's cells grow once.
+            for (int i = columns - 2; i >= 0; --i) {
+                const QStringView part = i < parts.size() ? parts[i] : QStringView();
+                if (part == u"-" || part.isEmpty())
+                    item->setText(i + 1, QString());
+                else
+                    item->setText(i + 1, part.size() == all.size() ? all : part.toString());
             }
         }
     });

@@ -214,8 +214,8 @@ void Form3::zeige_scheiben()
     faultdesk::Procedure p(Module, QStringLiteral("zeige_scheiben"), QStringLiteral("Private Sub zeige_scheiben()"));
     p(50010, [&] { daten->setUpdatesEnabled(false); });
     p(50020, [&] { daten->clearRows(); });
-    listview::FillBatch batch(daten);
     const int64_t count = m_state.countOf<store::Scheibe>();
+    listview::FillBatch batch(daten, qsizetype(count));
     for (int64_t i = 1; i <= count && !p.left(); ++i) {
         QString limit;
         p(50030, [&] { m_state.read<store::Scheibe>(i); });
@@ -225,7 +225,7 @@ void Form3::zeige_scheiben()
                                        : QStringLiteral("offen");
         });
         p(50050, [&] {
-            listview::lvwAddRow(daten, 1, QStringLiteral("k%1").arg(i), std::nullopt, std::nullopt, QString::number(i),
+            listview::lvwAddRow(daten, 1, u'k' + QString::number(i), std::nullopt, std::nullopt, QString::number(i),
                                 s.bezeichnung.trimmed() + QLatin1Char('\t') + platform::formatNumber(s.betrag, QStringLiteral("##.00"))
                                     + QLatin1Char('\t') + limit);
         });

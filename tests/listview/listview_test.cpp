@@ -136,3 +136,70 @@ TEST(RecordNumber, ReadsTheNumberAfterTheFirstCharacter)
     }
     EXPECT_EQ(ListView::recordNumber(nullptr), 0);
 }
+
+TEST(KeyIndex, EveryFormOfKeyFindsItsRow)
+{
+    ListView list;
+    list.setColumns({QStringLiteral("A")});
+    // Keys the windows give ("k" + record number) beside keys of any other form,
+    // numbers far beyond the rows among them.
+    const QStringList keys = {"k1",  "k2", "k01", "k0", "x7", "K3", "k12a", "k999999999", "k1000000000",
+                              "k5000000", "k",  "k 4", "k-1"};
+    QList<QTreeWidgetItem*> rows;
+    for (const QString& k : keys) {
+        rows << list.appendRow();
+        list.setKey(rows.last(), k);
+    }
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(list.findKey(keys[i]), rows[i]) << keys[i].toStdString();
+    for (const char* absent : {"k3", "k10", "k00", "k1 ", "k999999998", "k5000001"})
+        EXPECT_EQ(list.findKey(QString::fromLatin1(absent)), nullptr) << absent;
+
+    // A key given away is free again; a row takes a new key.
+    list.setKey(rows[0], QStringLiteral("k3"));
+    EXPECT_EQ(list.findKey(QStringLiteral("k1")), nullptr);
+    EXPECT_EQ(list.findKey(QStringLiteral("k3")), rows[0]);
+    delete rows[9];  // k5000000
+    EXPECT_EQ(list.findKey(QStringLiteral("k5000000")), nullptr);
+    list.setKey(rows[1], QStringLiteral("k5000000"));
+    EXPECT_EQ(list.findKey(QStringLiteral("k5000000")), rows[1]);
+    EXPECT_EQ(list.findKey(QStringLiteral("k2")), nullptr);
+}
+
+TEST(ListRows, TextsReadTheSameWhereverTheyWereSet)
+{
+    // A row filled before it goes into the list, and one filled in the list,
+    // show and give back the same: set texts, empty cells not set at all.
+    ListView list;
+    list.setColumns({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    QTreeWidgetItem* before = list.prepareRow(0);
+    before->setText(0, QStringLiteral("eins"));
+    before->setText(2, QStringLiteral("drei"));
+    list.insertPreparedRow(before);
+    QTreeWidgetItem* after = list.appendRow();
+    after->setText(0, QStringLiteral("eins"));
+    after->setText(2, QStringLiteral("drei"));
+    auto* plain = new QTreeWidgetItem;
+    plain->setText(0, QStringLiteral("eins"));
+    plain->setText(2, QStringLiteral("drei"));
+    list.addTopLevelItem(plain);
+    ASSERT_EQ(list.rowCount(), 3);
+    for (int c = 0; c < 4; ++c) {
+        for (QTreeWidgetItem* row : {before, after}) {
+            EXPECT_EQ(row->data(c, Qt::DisplayRole), plain->data(c, Qt::DisplayRole)) << c;
+            EXPECT_EQ(row->data(c, Qt::DisplayRole).isValid(), plain->data(c, Qt::DisplayRole).isValid()) << c;
+            EXPECT_EQ(row->data(c, Qt::EditRole), plain->data(c, Qt::EditRole)) << c;
+        }
+    }
+    // A text changed in the list is shown: the list hears of it.
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    before->setText(2, QStringLiteral("vier"));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(before->text(2), QStringLiteral("vier"));
+    EXPECT_EQ(list.model()->index(0, 2).data().toString(), QStringLiteral("vier"));
+    // The key is no shown data.
+    list.setKey(before, QStringLiteral("k1"));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(before->data(0, ListView::KeyRole).toString(), QStringLiteral("k1"));
+    EXPECT_FALSE(before->data(1, ListView::KeyRole).isValid());
+}

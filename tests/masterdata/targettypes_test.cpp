@@ -1,6 +1,8 @@
 #include "fixture.h"
 #include "form3.h"
 #include "listview.h"
+#include "numbers.h"
+#include "records.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace mdtest;
@@ -262,6 +265,48 @@ TEST_F(TargetTypes, RecordNumberColumnSortsAsNumbers)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, ds);
     // Descending, then ascending: by value, not as texts ("1,10,2,...").
     EXPECT_EQ(firstColumn(), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+    EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST_F(TargetTypes, DamagedFileIsListedRecordByRecordWithWidthsOfEveryRow)
+{
+    // Bytes of any value: names with controls, tabs and line breaks, prices
+    // of hundreds of digits, NaN; a few records of zero bytes and blanks.
+    QRandomGenerator random(4711);
+    QByteArray bytes(400 * store::Scheibe::Length, '\0');
+    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    bytes.replace(0, store::Scheibe::Length, QByteArray(store::Scheibe::Length, '\0'));
+    bytes.replace(store::Scheibe::Length, 30, QByteArray(30, ' '));
+    putBytes(QStringLiteral("scheiben.dat"), bytes);
+    masterdata::Form3& f = load();
+
+    // What each record shows: its number, then its name, price and limit
+    // split at tabs into the three further columns, a lone "-" as empty.
+    const int count = bytes.size() / store::Scheibe::Length;
+    QStringList expected;
+    for (int i = count; i >= 1; --i) {
+        const store::Scheibe r =
+            store::Scheibe::decode(bytes.constData() + (i - 1) * store::Scheibe::Length, store::Scheibe::Length);
+        const QString limit = r.nachkauf != 0.0f ? platform::numberTextSingle(r.nachkauf).trimmed() + " Serie(n)"
+                                                 : QStringLiteral("offen");
+        const QStringList parts =
+            (r.bezeichnung.trimmed() + '\t' + platform::formatNumber(r.betrag, "##.00") + '\t' + limit).split('\t');
+        QStringList cells{QString::number(i)};
+        for (int c = 0; c < 3; ++c)
+            cells << (c < parts.size() && parts[c] != QLatin1String("-") ? parts[c] : QString());
+        expected << cells.join('|');
+    }
+    EXPECT_EQ(rows(f.daten), expected);
+    EXPECT_EQ(listview::ListView::key(f.daten->topLevelItem(0)), "k" + QString::number(count));
+    EXPECT_EQ(listview::ListView::key(f.daten->topLevelItem(count - 1)), QStringLiteral("k1"));
+    // Every column as wide as the widest of its cells or its header, as the
+    // view itself measures them, never below the layout.
+    const QList<int> designed = {40, 200, 80, 100};
+    for (int c = 0; c < 4; ++c) {
+        const int own = static_cast<QAbstractItemView*>(f.daten)->sizeHintForColumn(c);
+        EXPECT_EQ(f.daten->columnWidth(c), std::max({designed[c], own, f.daten->header()->sectionSizeHint(c)}))
+            << "column " << c;
+    }
     EXPECT_TRUE(answers->failures().isEmpty());
 }
 
