@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sys/utsname.h>
 
 #ifndef RL_VERSION_MAJOR
@@ -74,11 +75,23 @@ int takeNumber(QString& text)
 
 // Every procedure comes here. Asking for the local time each time costs a look at
 // the time-zone file; the offset is taken once a minute instead.
+// The trace shows whole seconds: a clock read from memory, a few milliseconds
+// coarse, does; the exact one is a call into the kernel on some machines.
+qint64 msecsSinceEpoch()
+{
+#ifdef CLOCK_REALTIME_COARSE
+    timespec ts;
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0)
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 int localSecondsOfDay()
 {
     static qint64 offsetSeconds = 0;
     static qint64 validUntil = 0;
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ms = msecsSinceEpoch();
     if (ms >= validUntil) {
         offsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
         validUntil = ms + 60000;

@@ -129,6 +129,31 @@ struct GlyphWidths {
             it = pairDelta.insert(key, measurePair(metrics, a, b));
         return *it;
     }
+
+    // Per character of the first 256: its advance plus the largest widening
+    // it takes with any of them after it. Their sum over a text of those
+    // characters bounds its width from above with one look-up per character.
+    // Made once for a list of many rows (it measures every pair once).
+    // In 1/BoundUnit pixels, rounded up, so that whole numbers add up fast;
+    // a tab or a line break counts as too wide to decide anything.
+    static constexpr qreal BoundUnit = 64;
+    static constexpr qint64 Undecided = qint64(1) << 40;
+    std::vector<qint64> bound;
+    const std::vector<qint64>& widthBound(const QFontMetricsF& metrics)
+    {
+        if (bound.empty()) {
+            std::vector<qint64> b(Small);
+            for (int a = 0; a < Small; ++a) {
+                qreal widest = 0;
+                for (int c = 0; c < Small; ++c)
+                    widest = std::max(widest, pairDeltaOf(metrics, char16_t(a), char16_t(c)));
+                b[size_t(a)] = qint64(std::ceil((advanceOf(metrics, char16_t(a)) + widest) * BoundUnit)) + 1;
+            }
+            b[u'\t'] = b[u'\n'] = Undecided;
+            bound = std::move(b);
+        }
+        return bound;
+    }
 };
 
 // What measuring rows needs once per round, not per row.
@@ -136,7 +161,14 @@ struct ListView::Measure {
     QStyleOptionViewItem option;
     QFontMetricsF metrics;
     GlyphWidths& glyphs;
+    const qint64* bound = nullptr;  // GlyphWidths::widthBound, for rounds of many rows
 };
+
+namespace {
+// From this many rows in one round on, measuring every pair of the first 256
+// characters once costs less than looking up a pair for every character.
+constexpr int ManyRows = 20000;
+} // namespace
 
 void ListView::widthsRowsInserted(int first, int last)
 {
@@ -192,6 +224,8 @@ int ListView::contentWidth(int column) const
         w.glyphs = GlyphWidths::of(option.font);
     Measure m{option, QFontMetricsF(option.font), *w.glyphs};
     const int rowCount = topLevelItemCount();
+    if (rowCount >= ManyRows && (all || w.unmeasured.size() >= ManyRows))
+        m.bound = m.glyphs.widthBound(m.metrics).data();
     if (all) {
         w.widest.fill(-1, columns);
         w.plainFloor.fill(NoFloor, columns);
@@ -275,6 +309,20 @@ void ListView::measureRow(int row, QTreeWidgetItem* item, Measure& m) const
             plain = true;
             const char16_t* s = reinterpret_cast<const char16_t*>(shown->constData());
             const qsizetype size = shown->size();
+            if (m.bound && w.widest[column] >= 0) {
+                // One line of the first 256 characters, no tab: if even its
+                // bound stays under the measured floor, it is not the widest.
+                qint64 quick = 0;
+                qsizetype i = 0;
+                for (; i < size; ++i) {
+                    const char16_t c = s[i];
+                    if (c >= GlyphWidths::Small)
+                        break;
+                    quick += m.bound[c];
+                }
+                if (i == size && qreal(quick) <= w.plainFloor[column] * GlyphWidths::BoundUnit)
+                    continue;
+            }
             // Blanks at the end take no room in the laid-out text: they count
             // for the upper bound only.
             qsizetype end = size;

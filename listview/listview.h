@@ -40,7 +40,7 @@ private:
     // itself (a large fill then costs one allocation per text); a text set
     // while it is in a list goes the usual way, so the list hears of it.
     static constexpr int OwnColumns = 64;
-    QVarLengthArray<QString, 6> m_texts;
+    QVarLengthArray<QString, 4> m_texts;
     quint64 m_own = 0;  // bit c: m_texts[c] is column c's text
     QString m_key;
     bool m_decorated = false;

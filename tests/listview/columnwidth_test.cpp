@@ -155,3 +155,31 @@ TEST_F(ListTest, ABatchAddsTheSameRowsInTheSameOrder)
     for (const QString& k : plainKeys)
         EXPECT_EQ(listview::ListView::key(list->findKey(k)), k);
 }
+
+TEST_F(ListTest, KeptWidthsOfAListOfManyRowsEqualTheViewsOwnMeasure)
+{
+    // A fill of tens of thousands of rows is measured with a bound per
+    // character; the widths must come out as the view's own measure.
+    faultdesk::ScopedAnswers answers;
+    list->setColumns({QStringLiteral("DS"), QStringLiteral("Name")}, {300, 300});
+    QString alphabet;
+    for (char16_t c = 0; c < 256; ++c)
+        alphabet += QChar(c);
+    alphabet += QStringLiteral(u"€™");
+    QRandomGenerator random(815);
+    {
+        listview::FillBatch batch(list, 20500);
+        for (int i = 1; i <= 20500; ++i) {
+            QString name;
+            const int length = 1 + int(random.bounded(12));
+            for (int k = 0; k < length; ++k)
+                name += alphabet.at(random.bounded(int(alphabet.size())));
+            addRow(i, QString::number(i), name);
+        }
+    }
+    for (int c = 0; c < list->columnCount(); ++c)
+        EXPECT_EQ(list->contentWidth(c), viewsOwnMeasure(list, c)) << "column " << c;
+    addRow(20501, QStringLiteral("1"), QStringLiteral("WWWWWWWWWWWWWWWW"));
+    EXPECT_EQ(list->contentWidth(1), viewsOwnMeasure(list, 1));
+    EXPECT_TRUE(answers.failures().isEmpty());
+}
