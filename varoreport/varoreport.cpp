@@ -136,9 +136,29 @@ public:
     explicit Private(varoreport* q);
 
     static SpoolFont spoolFont(const QFont& font, qint32 color);
-    SpoolFont headerFont() const { return spoolFont(fontHeader.toQFont(), foreColorHeader); }
-    SpoolFont detailFont() const { return spoolFont(fontDetail.toQFont(), foreColorDetail); }
-    SpoolFont footerFont() const { return spoolFont(fontFooter.toQFont(), foreColorFooter); }
+    // What a font object and colour give for the spool, worked out again
+    // only when either changed: a report writes thousands of texts in one font.
+    struct FontCache {
+        QFont font;
+        qint32 color = 0;
+        SpoolFont spool;
+        bool valid = false;
+    };
+    static const SpoolFont& cachedFont(FontCache& cache, const varo::ReportFont& font, qint32 color)
+    {
+        const QFont now = font.toQFont();
+        // A copy shares the font's data until either is changed.
+        if (!cache.valid || !now.isCopyOf(cache.font) || color != cache.color) {
+            cache.spool = spoolFont(now, color);
+            cache.font = now;
+            cache.color = color;
+            cache.valid = true;
+        }
+        return cache.spool;
+    }
+    const SpoolFont& headerFont() { return cachedFont(m_headerCache, fontHeader, foreColorHeader); }
+    const SpoolFont& detailFont() { return cachedFont(m_detailCache, fontDetail, foreColorDetail); }
+    const SpoolFont& footerFont() { return cachedFont(m_footerCache, fontFooter, foreColorFooter); }
 
     void buildPageList();
     void applyZoom() { display->applyZoom(); }
@@ -174,6 +194,10 @@ public:
     QComboBox* cmbPage = nullptr;
     varo::PreviewSurface* prv = nullptr;
 
+private:
+    FontCache m_headerCache;
+    FontCache m_detailCache;
+    FontCache m_footerCache;
 };
 
 varoreport::Private::Private(varoreport* owner) : q(owner)

@@ -154,6 +154,23 @@ TEST_F(ReportFixture, FontSizeIsRoundedHalvesToEven)
     }
 }
 
+TEST_F(ReportFixture, FontObjectChangedBetweenTextsShowsInTheNextRecord)
+{
+    report->PrintText(1, 1, QStringLiteral("a"));
+    report->FontDetailObject().setBold(true);
+    report->PrintText(1, 1, QStringLiteral("b"));
+    report->FontDetailObject().setSize(12);
+    report->setForeColorDetail(255);
+    report->PrintText(1, 1, QStringLiteral("c"));
+    report->FontDetailObject().setBold(false);
+    report->FontDetailObject().setSize(10);
+    report->setForeColorDetail(0);
+    report->PrintText(1, 1, QStringLiteral("d"));
+    EXPECT_EQ(spoolLines(), DetailFont + at("567", "567", "#txt_l", "a") + fontLines("Arial", 10, 1, 0, 0, 0, 0)
+                                + at("567", "567", "#txt_l", "b") + fontLines("Arial", 12, 1, 0, 0, 0, 255)
+                                + at("567", "567", "#txt_l", "c") + DetailFont + at("567", "567", "#txt_l", "d"));
+}
+
 class JustifyTest : public ReportFixture {
 protected:
     // Gives the surface the detail font and measures with it.
