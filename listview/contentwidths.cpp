@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -138,16 +139,32 @@ struct GlyphWidths {
     // a tab or a line break counts as too wide to decide anything.
     static constexpr qreal BoundUnit = 64;
     static constexpr qint64 Undecided = qint64(1) << 40;
+    // The characters the bound knows: the first 256 and the rest of the
+    // Windows-1252 set (what a record's text can hold), in order.
+    static constexpr char16_t Extras[] = {0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x017D, 0x017E,
+                                          0x0192, 0x02C6, 0x02DC, 0x2013, 0x2014, 0x2018, 0x2019,
+                                          0x201A, 0x201C, 0x201D, 0x201E, 0x2020, 0x2021, 0x2022,
+                                          0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+    static constexpr int BoundChars = Small + int(std::size(Extras));
+    static char16_t boundChar(int k) { return k < Small ? char16_t(k) : Extras[k - Small]; }
+    // The bound's index of a character, -1 for one it does not know.
+    static int boundIndex(char16_t c)
+    {
+        if (c < Small)
+            return c;
+        const auto* it = std::lower_bound(std::begin(Extras), std::end(Extras), c);
+        return it != std::end(Extras) && *it == c ? Small + int(it - std::begin(Extras)) : -1;
+    }
     std::vector<qint64> bound;
     const std::vector<qint64>& widthBound(const QFontMetricsF& metrics)
     {
         if (bound.empty()) {
-            std::vector<qint64> b(Small);
-            for (int a = 0; a < Small; ++a) {
+            std::vector<qint64> b(BoundChars);
+            for (int a = 0; a < BoundChars; ++a) {
                 qreal widest = 0;
-                for (int c = 0; c < Small; ++c)
-                    widest = std::max(widest, pairDeltaOf(metrics, char16_t(a), char16_t(c)));
-                b[size_t(a)] = qint64(std::ceil((advanceOf(metrics, char16_t(a)) + widest) * BoundUnit)) + 1;
+                for (int c = 0; c < BoundChars; ++c)
+                    widest = std::max(widest, pairDeltaOf(metrics, boundChar(a), boundChar(c)));
+                b[size_t(a)] = qint64(std::ceil((advanceOf(metrics, boundChar(a)) + widest) * BoundUnit)) + 1;
             }
             b[u'\t'] = b[u'\n'] = Undecided;
             bound = std::move(b);
@@ -293,11 +310,13 @@ void ListView::measureRow(int row, QTreeWidgetItem* item, Measure& m) const
         bool textOnly = false;
         bool multiLine = false;
         QVariant display;
-        const QString* shown = listItem ? listItem->shownText(column) : nullptr;
+        QStringView text;
+        bool shown = listItem && listItem->shownText(column, text);
         if (!shown) {
             display = item->data(column, Qt::DisplayRole);
-            if (display.metaType().id() == QMetaType::QString)
-                shown = static_cast<const QString*>(display.constData());
+            shown = display.metaType().id() == QMetaType::QString;
+            if (shown)
+                text = *static_cast<const QString*>(display.constData());
         }
         if (shown
             && (rowTextOnly
@@ -307,18 +326,23 @@ void ListView::measureRow(int row, QTreeWidgetItem* item, Measure& m) const
                     && !item->data(column, Qt::SizeHintRole).isValid()))) {
             textOnly = true;
             plain = true;
-            const char16_t* s = reinterpret_cast<const char16_t*>(shown->constData());
-            const qsizetype size = shown->size();
+            const char16_t* s = text.utf16();
+            const qsizetype size = text.size();
             if (m.bound && w.widest[column] >= 0) {
-                // One line of the first 256 characters, no tab: if even its
+                // One line of characters the bound knows, no tab: if even its
                 // bound stays under the measured floor, it is not the widest.
                 qint64 quick = 0;
                 qsizetype i = 0;
                 for (; i < size; ++i) {
                     const char16_t c = s[i];
-                    if (c >= GlyphWidths::Small)
+                    if (c < GlyphWidths::Small) {
+                        quick += m.bound[c];
+                        continue;
+                    }
+                    const int k = GlyphWidths::boundIndex(c);
+                    if (k < 0)
                         break;
-                    quick += m.bound[c];
+                    quick += m.bound[k];
                 }
                 if (i == size && qreal(quick) <= w.plainFloor[column] * GlyphWidths::BoundUnit)
                     continue;
@@ -365,14 +389,15 @@ void ListView::measureRow(int row, QTreeWidgetItem* item, Measure& m) const
         if (w.measured.size() != w.widest.size())
             w.measured.resize(w.widest.size());
         QHash<QString, int>& known = w.measured[column];
-        int width = textOnly ? known.value(*shown, -1) : -1;
+        const QString knownText = textOnly ? text.toString() : QString();
+        int width = textOnly ? known.value(knownText, -1) : -1;
         if (width < 0) {
             const QModelIndex index = model()->index(row, column);
             width = itemDelegateForIndex(index)->sizeHint(m.option, index).width();
             if (textOnly) {
                 if (known.size() >= 4096)
                     known.clear();
-                known.insert(*shown, width);
+                known.insert(knownText, width);
             }
         }
         w.widest[column] = std::max({w.widest[column], 0, width});

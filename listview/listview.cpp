@@ -49,10 +49,61 @@ QVariant ListItem::data(int column, int role) const
 {
     if (role == ListView::KeyRole)
         return column == 0 && !m_key.isEmpty() ? QVariant(m_key) : QVariant();
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < OwnColumns
-        && (m_own >> column) & 1)
-        return QVariant(m_texts[column]);
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < OwnColumns) {
+        if ((m_packed >> column) & 1)
+            unpack(column);
+        if ((m_own >> column) & 1)
+            return QVariant(m_texts[column]);
+    }
     return QTreeWidgetItem::data(column, role);
+}
+
+QStringView ListItem::packedText(int column) const
+{
+    const qsizetype start = m_packedStart[column];
+    const qsizetype tab = m_packedText.indexOf(u'\t', start);
+    return QStringView(m_packedText).sliced(start, (tab < 0 ? m_packedText.size() : tab) - start);
+}
+
+void ListItem::unpack(int column) const
+{
+    m_texts[column] = packedText(column).toString();
+    m_own |= quint64(1) << column;
+    m_packed &= ~(quint64(1) << column);
+    if (!m_packed)
+        m_packedText = QString();
+}
+
+void ListItem::setPackedTexts(const QString& packed, int firstColumn, const qsizetype* starts, int count)
+{
+    if (firstColumn < 0 || firstColumn + count > OwnColumns || treeWidget()) {
+        // Not kept packed: every part gets a text of its own.
+        for (int i = 0; i < count; ++i) {
+            const qsizetype tab = packed.indexOf(u'\t', starts[i]);
+            setText(firstColumn + i, packed.sliced(starts[i], (tab < 0 ? packed.size() : tab) - starts[i]));
+        }
+        return;
+    }
+    const int end = firstColumn + count;
+    if (m_texts.size() < end)
+        m_texts.resize(end);
+    if (m_packedStart.size() < end)
+        m_packedStart.resize(end);
+    // Parts of an earlier, other packed text keep theirs.
+    if (m_packed && (m_packedText.constData() != packed.constData() || m_packedText.size() != packed.size())) {
+        for (int c = 0; c < OwnColumns; ++c) {
+            if ((m_packed >> c) & 1)
+                unpack(c);
+        }
+    }
+    m_packedText = packed;
+    for (int i = 0; i < count; ++i) {
+        const int c = firstColumn + i;
+        m_texts[c] = QString();
+        m_own &= ~(quint64(1) << c);
+        m_packed |= quint64(1) << c;
+        m_packedStart[c] = qint32(starts[i]);
+    }
 }
 
 void ListItem::setData(int column, int role, const QVariant& value)
@@ -64,6 +115,11 @@ void ListItem::setData(int column, int role, const QVariant& value)
         return;
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (column >= 0 && column < OwnColumns && (m_packed >> column) & 1) {
+            m_packed &= ~(quint64(1) << column);
+            if (!m_packed)
+                m_packedText = QString();
+        }
         if (column >= 0 && column < OwnColumns) {
             if (!treeWidget() && value.metaType().id() == QMetaType::QString) {
                 if (m_texts.size() <= column)
@@ -85,11 +141,19 @@ void ListItem::setData(int column, int role, const QVariant& value)
     QTreeWidgetItem::setData(column, role, value);
 }
 
-const QString* ListItem::shownText(int column) const
+bool ListItem::shownText(int column, QStringView& text) const
 {
-    if (column >= 0 && column < OwnColumns && (m_own >> column) & 1)
-        return &m_texts[column];
-    return nullptr;
+    if (column < 0 || column >= OwnColumns)
+        return false;
+    if ((m_packed >> column) & 1) {
+        text = packedText(column);
+        return true;
+    }
+    if ((m_own >> column) & 1) {
+        text = m_texts[column];
+        return true;
+    }
+    return false;
 }
 
 // ---- Key index ----------------------------------------------------------------

@@ -32,16 +32,26 @@ public:
     // True while no cell has more than a text to show (no icon, check box,
     // font or size of its own): its width is its text's.
     bool textOnly() const { return !m_decorated; }
-    // The text a cell shows, or nullptr when it has none or is not a text.
-    const QString* shownText(int column) const;
+    // The text a cell shows; false when it has none or it is not a text.
+    bool shownText(int column, QStringView& text) const;
+    // Sub-item texts cut from one text while the row is off the list: cell
+    // firstColumn + i shows the part that starts at starts[i] and runs to the
+    // next tab or the end. The text is kept whole, each cell's own text is
+    // made when the cell is first read.
+    void setPackedTexts(const QString& packed, int firstColumn, const qsizetype* starts, int count);
 
 private:
     // Texts given while the row is off the list are kept here, in the row
     // itself (a large fill then costs one allocation per text); a text set
     // while it is in a list goes the usual way, so the list hears of it.
     static constexpr int OwnColumns = 64;
-    QVarLengthArray<QString, 4> m_texts;
-    quint64 m_own = 0;  // bit c: m_texts[c] is column c's text
+    QStringView packedText(int column) const;
+    void unpack(int column) const;
+    mutable QVarLengthArray<QString, 4> m_texts;
+    mutable quint64 m_own = 0;     // bit c: m_texts[c] is column c's text
+    mutable quint64 m_packed = 0;  // bit c: column c's text is a part of m_packedText
+    mutable QString m_packedText;
+    QVarLengthArray<qint32, 4> m_packedStart;  // per column
     QString m_key;
     bool m_decorated = false;
 };

@@ -193,13 +193,33 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
                     break;
                 from = tab + 1;
             }
-            // The last column first: the row's cells grow once.
+            // The last column first: the row's cells grow once. Parts that
+            // show something stay in the one text they came in.
+            QVarLengthArray<qsizetype, 16> starts;
+            auto* row = dynamic_cast<ListItem*>(item);
             for (int i = columns - 2; i >= 0; --i) {
                 const QStringView part = i < parts.size() ? parts[i] : QStringView();
                 if (part == u"-" || part.isEmpty())
                     item->setText(i + 1, QString());
-                else
-                    item->setText(i + 1, part.size() == all.size() ? all : part.toString());
+                else if (part.size() == all.size())
+                    item->setText(i + 1, all);
+                else if (!row)
+                    item->setText(i + 1, part.toString());
+            }
+            if (row && parts.size() > 1) {
+                const int shown = std::min(int(parts.size()), columns - 1);
+                // Runs of parts that show something, each kept packed.
+                for (int i = 0; i < shown;) {
+                    if (parts[i].isEmpty() || parts[i] == u"-") {
+                        ++i;
+                        continue;
+                    }
+                    const int first = i;
+                    starts.clear();
+                    for (; i < shown && !parts[i].isEmpty() && parts[i] != u"-"; ++i)
+                        starts.append(parts[i].data() - all.data());
+                    row->setPackedTexts(all, first + 1, starts.data(), int(starts.size()));
+                }
             }
         }
     });

@@ -203,3 +203,27 @@ TEST(ListRows, TextsReadTheSameWhereverTheyWereSet)
     EXPECT_EQ(before->data(0, ListView::KeyRole).toString(), QStringLiteral("k1"));
     EXPECT_FALSE(before->data(1, ListView::KeyRole).isValid());
 }
+
+TEST(ListRows, SubItemsOfOneTextReadAsIfSetOneByOne)
+{
+    faultdesk::ScopedAnswers answers;
+    ListView list;
+    list.setColumns({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                     QStringLiteral("E")});
+    QTreeWidgetItem* row = listview::lvwAddRow(&list, 1, QStringLiteral("k1"), std::nullopt, std::nullopt,
+                                               QStringLiteral("1"), QStringLiteral("zwei\t-\tvier\tfünf\tsechs"));
+    ASSERT_NE(row, nullptr);
+    const QStringList expected = {"1", "zwei", "", "vier", "fünf"};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(row->text(c), expected[c]) << c;
+        EXPECT_TRUE(row->data(c, Qt::DisplayRole).isValid()) << c;
+    }
+    EXPECT_FALSE(row->data(5, Qt::DisplayRole).isValid());
+    // One part changed in the list; the others read as before.
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    row->setText(3, QStringLiteral("drei"));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ((QStringList{row->text(1), row->text(2), row->text(3), row->text(4)}),
+              (QStringList{"zwei", "", "drei", "fünf"}));
+    EXPECT_TRUE(answers.failures().isEmpty());
+}
