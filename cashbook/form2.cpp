@@ -719,9 +719,11 @@ void Form2::zeigeAbend()
     });
 
     listview::FillBatch batch(daten);
+    // One record for the whole scan: most lines are only looked at, and
+    // making a fresh record for each of them is what the scan would cost.
+    store::Teilnehmer t;
     for (int i = l.listed + 1; i <= n && !p.left(); ++i) {
         QByteArrayView raw;
-        store::Teilnehmer t;
         bool desAbends = false;
         bool derVeranstaltung = false;
         p(50050, [&] {
@@ -729,8 +731,10 @@ void Form2::zeigeAbend()
             desAbends = rawInt16(raw, TeilnehmerAbend) == m_state.akt_abend;
             derVeranstaltung = mehrtaegig && rawInt16(raw, TeilnehmerVeranstaltung) == m_state.akt_veranstaltung;
             // Only the lines that show or count are taken apart.
-            if (desAbends || derVeranstaltung)
+            if (desAbends || derVeranstaltung) {
+                t = store::Teilnehmer{};
                 t = store::Teilnehmer::decode(raw.data(), raw.size());
+            }
         });
         if (desAbends) {
             p(50060, [&] {

@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "numbers.h"
 #include "printers.h"
+#include "procedure.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,13 +36,13 @@
 
 namespace faultdesk {
 
+bool Procedure::s_programEnded = false;
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString Rule = QString(70, QLatin1Char('-'));
 const QString Indent = QString(10, QLatin1Char(' '));
-
-bool g_programEnded = false;
 
 bool haveWidgets()
 {
@@ -731,7 +732,7 @@ void FaultDesk::EndProgram()
     for (const auto& action : actions)
         action.second();
     if (m_endHandler) {
-        g_programEnded = true;
+        Procedure::s_programEnded = true;
         m_endHandler();
         return;
     }
@@ -743,17 +744,17 @@ void FaultDesk::EndProgram()
 void FaultDesk::setEndProgramHandler(std::function<void()> handler)
 {
     m_endHandler = std::move(handler);
-    g_programEnded = false;
+    Procedure::s_programEnded = false;
 }
 
 bool FaultDesk::programEnded() const
 {
-    return g_programEnded;
+    return Procedure::s_programEnded;
 }
 
 void FaultDesk::resetProgramEnded()
 {
-    g_programEnded = false;
+    Procedure::s_programEnded = false;
 }
 
 // ---------------------------------------------------------------------------

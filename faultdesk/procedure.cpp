@@ -69,9 +69,4 @@ platform::RuntimeError Procedure::fromStandardException(const std::exception& er
     return platform::RuntimeError(platform::ErrInvalidCall, text);
 }
 
-bool Procedure::programHasEnded()
-{
-    return FaultDesk::instance().programEnded();
-}
-
 } // namespace faultdesk

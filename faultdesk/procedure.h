@@ -118,7 +118,10 @@ private:
     // bad_alloc: 7, out_of_range: 9, anything else: 5, with the library's text.
     static platform::RuntimeError fromStandardException(const std::exception& error);
     // True once EndProgram was answered and the process goes on (tests).
-    static bool programHasEnded();
+    // Asked before every statement, so a plain flag (set by FaultDesk).
+    static bool programHasEnded() { return s_programEnded; }
+    friend class FaultDesk;
+    static bool s_programEnded;
 
     QString m_module;
     QString m_name;
