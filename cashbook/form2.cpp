@@ -23,14 +23,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QtEndian>
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace cashbook {
 
@@ -52,6 +55,7 @@ QStringView upToNul(const QString& text)
 }
 
 // Surname trimmed, one blank, the first name as stored (each up to a NUL).
+// Made in one allocation: the lists show one per member.
 QString displayName(const store::Mitglied& m)
 {
     QStringView name = upToNul(m.name);
@@ -60,10 +64,41 @@ QString displayName(const store::Mitglied& m)
     while (!name.isEmpty() && name.back() == u' ')
         name.chop(1);
     const QStringView vorname = upToNul(m.vorname);
-    QString out;
-    out.reserve(name.size() + 1 + vorname.size());
-    out.append(name).append(u' ').append(vorname);
+    QString out(name.size() + 1 + vorname.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    std::memcpy(to, name.data(), size_t(name.size()) * sizeof(QChar));
+    to[name.size()] = u' ';
+    std::memcpy(to + name.size() + 1, vorname.data(), size_t(vorname.size()) * sizeof(QChar));
     return out;
+}
+
+// A whole number in decimal, as QString::number writes it, with an optional
+// first character before it; made in one allocation (one per list row).
+QString decimalText(qint64 value, char16_t before = 0)
+{
+    char16_t digits[24];
+    int n = 0;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (value < 0)
+        digits[n++] = u'-';
+    const int lead = before ? 1 : 0;
+    QString out(lead + n, Qt::Uninitialized);
+    QChar* to = out.data();
+    if (before)
+        to[0] = QChar(before);
+    for (int i = 0; i < n; ++i)
+        to[lead + i] = QChar(digits[n - 1 - i]);
+    return out;
+}
+
+// A list row's key: "k" and the record number.
+QString rowKey(qint64 record)
+{
+    return decimalText(record, u'k');
 }
 
 // Fields of a record's raw bytes, read without decoding the whole record
@@ -93,6 +128,58 @@ double favouriteNumber(const store::Favorit& f)
 {
     return f.number();
 }
+
+// The first record of every member number, from one forward scan of the
+// member file (the read-ahead serves it): the member a scan from record 1
+// stops at. Numbers close together, as members are numbered, go into a table
+// by number; scattered ones into a sorted list.
+class FirstRecordByNumber {
+public:
+    template <class NumberAt>
+    void build(int64_t records, NumberAt numberAt)
+    {
+        m_table.clear();
+        m_sorted.clear();
+        if (records <= 0)
+            return;
+        std::vector<int32_t> numbers(static_cast<size_t>(records));
+        int32_t low = INT32_MAX;
+        int32_t high = INT32_MIN;
+        for (int64_t j = 1; j <= records; ++j) {
+            const int32_t n = numberAt(j);
+            numbers[size_t(j - 1)] = n;
+            low = std::min(low, n);
+            high = std::max(high, n);
+        }
+        m_low = low;
+        if (int64_t(high) - low < 4 * records + 1024) {
+            m_table.assign(size_t(int64_t(high) - low + 1), 0);
+            for (int64_t j = records; j >= 1; --j)
+                m_table[size_t(int64_t(numbers[size_t(j - 1)]) - low)] = j;
+            return;
+        }
+        m_sorted.reserve(size_t(records));
+        for (int64_t j = 1; j <= records; ++j)
+            m_sorted.emplace_back(numbers[size_t(j - 1)], j);
+        std::sort(m_sorted.begin(), m_sorted.end());
+    }
+
+    // 0 when no member has that number.
+    int64_t value(int32_t number) const
+    {
+        if (!m_table.empty()) {
+            const int64_t at = int64_t(number) - m_low;
+            return at >= 0 && at < int64_t(m_table.size()) ? m_table[size_t(at)] : 0;
+        }
+        const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), std::pair<int32_t, int64_t>(number, 0));
+        return it != m_sorted.end() && it->first == number ? it->second : 0;
+    }
+
+private:
+    std::vector<int64_t> m_table;  // by number - m_low
+    int32_t m_low = 0;
+    std::vector<std::pair<int32_t, int64_t>> m_sorted;  // (number, record), ascending
+};
 
 QFont arial(double points, bool bold = false)
 {
@@ -486,7 +573,7 @@ void Form2::Form_Load()
             // The member read last counts as taken over; it is copied once, after the loop.
             const store::Mitglied& m = m_state.read<store::Mitglied>(i);
             gelesen = true;
-            listview::lvwAddRow(mgl, 1, u'k' + QString::number(i), {}, {}, QString::number(m.startnr),
+            listview::lvwAddRow(mgl, 1, rowKey(i), {}, {}, decimalText(m.startnr),
                                 displayName(m));
         });
     }
@@ -738,7 +825,7 @@ void Form2::zeigeAbend()
         });
         if (desAbends) {
             p(50060, [&] {
-                listview::lvwAddRow(daten, 1, u'k' + QString::number(i), {}, {}, QString::number(t.startnr),
+                listview::lvwAddRow(daten, 1, rowKey(i), {}, {}, decimalText(t.startnr),
                                     trimBlanks(shownText(t.name)) + u'\t' + platform::numberTextSingle(t.serien) + u'\t'
                                         + shownText(t.serientyp) + u'\t'
                                         + platform::formatNumber(t.betrag, QStringLiteral("##.00")));
@@ -919,16 +1006,12 @@ void Form2::zeige_favorit()
     // First record of every member number, from one scan of the member file:
     // the same member the scan from record 1 stops at.
     const int64_t mitglieder = m_state.countOf<store::Mitglied>();
-    QHash<int32_t, int64_t> ersterSatz;
+    FirstRecordByNumber ersterSatz;
     if (m_state.anzahl_favoriten > 0) {
         p(50020, [&] {
-            ersterSatz.reserve(qsizetype(mitglieder));
-            // Forward, so the read-ahead serves the scan; the first record of a number is kept.
-            for (int64_t j = 1; j <= mitglieder; ++j) {
-                const int32_t nummer = rawInt32(m_state.files.mitglieder.view(j), MitgliedMitgliedsnr);
-                if (!ersterSatz.contains(nummer))
-                    ersterSatz.insert(nummer, j);
-            }
+            ersterSatz.build(mitglieder, [&](int64_t j) {
+                return rawInt32(m_state.files.mitglieder.view(j), MitgliedMitgliedsnr);
+            });
         });
     }
 
@@ -946,10 +1029,10 @@ void Form2::zeige_favorit()
         p(50040, [&] {
             int64_t j = 0;
             if (nummer >= -2147483648.0 && nummer <= 2147483647.0 && nummer == double(int32_t(nummer)))
-                j = ersterSatz.value(int32_t(nummer), 0);
+                j = ersterSatz.value(int32_t(nummer));
             if (j > 0) {
                 const store::Mitglied& m = readMember(j);
-                listview::lvwAddRow(Favorits, 1, u'k' + QString::number(i), {}, {}, QString::number(m.startnr),
+                listview::lvwAddRow(Favorits, 1, rowKey(i), {}, {}, decimalText(m.startnr),
                                     displayName(m));
             } else if (laden && mitglieder > 0) {
                 // The scan found nobody and stopped at the last member.

@@ -1,6 +1,9 @@
 #include "records.h"
 #include "testbytes.h"
 #include "runtimeerror.h"
+#include "numbers.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,60 @@ TEST(RecordLayout, Favorit)
         }
         EXPECT_EQ(error, 13) << damaged;
     }
+}
+
+// A favourite's field read as a number: the same value or error as the
+// regional reading of the field up to its first NUL.
+TEST(RecordLayout, FavoritNumberAsRegional)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* field;
+        int size;
+        double value;  // when error is 0
+        int error;
+    };
+    const Case cases[] = {
+        {"12      ", 8, 12, 0},
+        {"  12    ", 8, 12, 0},
+        {"      12", 8, 12, 0},
+        {"012     ", 8, 12, 0},
+        {"00000000", 8, 0, 0},
+        {"99999999", 8, 99999999, 0},
+        {"12\0\0\0\0\0\0", 8, 12, 0},
+        {"12\0" "99   ", 8, 12, 0},
+        {"12abc   ", 8, 0, 13},
+        {"12 3    ", 8, 0, 13},
+        {"        ", 8, 0, 13},
+        {"\0" "12     ", 8, 0, 13},
+        {"", 0, 0, 13},
+    };
+    auto read = [](auto&& reading, double& value) {
+        try {
+            value = reading();
+        } catch (const platform::RuntimeError& e) {
+            return int(e.number());
+        }
+        return 0;
+    };
+    for (const Case& c : cases) {
+        Favorit f;
+        f.mitgliedsnr = QString::fromLatin1(c.field, c.size);
+        double value = -1;
+        const int error = read([&] { return f.number(); }, value);
+        EXPECT_EQ(error, c.error) << c.field;
+        if (c.error == 0)
+            EXPECT_EQ(value, c.value) << c.field;
+        double regional = -1;
+        const qsizetype nul = f.mitgliedsnr.indexOf(QChar(u'\0'));
+        const int regionalError
+            = read([&] { return platform::toDoubleRegional(nul < 0 ? f.mitgliedsnr : f.mitgliedsnr.left(nul)); }, regional);
+        EXPECT_EQ(error, regionalError) << c.field;
+        if (error == 0)
+            EXPECT_EQ(value, regional) << c.field;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(RecordLayout, Startnummer)
