@@ -23,14 +23,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -189,13 +192,34 @@ QFont arial(double points, bool bold = false)
     return f;
 }
 
+// A caption's size as adjustSize makes it. The same text in the same font and
+// style comes out the same in every window, so it is laid out once: laying out
+// the captions is a good part of what building the window costs.
+void adjustCaption(QLabel* label)
+{
+    static QHash<QString, QSize> sizes;
+    label->ensurePolished();
+    const QString key = label->text() + QChar(u'\x1f') + label->font().key() + QChar(u'\x1f')
+        + QString::number(label->logicalDpiY()) + QChar(u'\x1f') + label->style()->name();
+    const auto known = sizes.constFind(key);
+    if (known != sizes.constEnd()) {
+        label->resize(*known);
+        return;
+    }
+    label->adjustSize();
+    sizes.insert(key, label->size());
+}
+
 template <class W>
 W* place(W* widget, const char* name, int left, int top, int width = -1, int height = -1)
 {
     using platform::units::px;
     widget->setObjectName(QString::fromLatin1(name));
     if (width < 0) {
-        widget->adjustSize();
+        if constexpr (std::is_same_v<W, QLabel>)
+            adjustCaption(widget);
+        else
+            widget->adjustSize();
         widget->move(px(left), px(top));
     } else {
         widget->setGeometry(px(left), px(top), px(width), px(height));

@@ -369,7 +369,8 @@ void ListView::insertPreparedRow(QTreeWidgetItem* item)
         const bool last = m_preparedPosition >= rowCount();
         if (first || last) {
             (first ? m_batchTop : m_batchEnd).append(item);
-            const QString k = key(item);
+            // A prepared row is always a ListItem.
+            const QString& k = static_cast<const ListItem*>(item)->m_key;
             if (!k.isEmpty())
                 m_keys.insert(k, item);
             return;
@@ -415,6 +416,22 @@ void ListView::setKey(QTreeWidgetItem* item, const QString& newKey)
     const bool prepared = item == m_prepared;
     if (!prepared && (item->treeWidget() != this || item->parent()))
         platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
+    if (prepared) {
+        // Off the list, so no one hears of it: the key goes straight into the
+        // row; it is registered as the row goes in.
+        auto* row = static_cast<ListItem*>(item);
+        if (row->m_key == newKey)
+            return;
+        if (!newKey.isEmpty()) {
+            QTreeWidgetItem* holder = m_keys.value(newKey);
+            if (holder && holder != item)
+                platform::raiseError(35602, QStringLiteral("Schlüssel ist nicht eindeutig in Auflistung"));
+        }
+        if (!row->m_key.isEmpty() && m_keys.value(row->m_key) == item)
+            m_keys.remove(row->m_key);
+        row->m_key = newKey.isEmpty() ? QString() : newKey;
+        return;
+    }
     const QString old = key(item);
     if (old == newKey)
         return;

@@ -41,6 +41,8 @@ public:
     void setPackedTexts(const QString& packed, int firstColumn, const qsizetype* starts, int count);
 
 private:
+    // A prepared row's key is set and read by its list directly.
+    friend class ListView;
     // Texts given while the row is off the list are kept here, in the row
     // itself (a large fill then costs one allocation per text); a text set
     // while it is in a list goes the usual way, so the list hears of it.
