@@ -106,6 +106,25 @@ void ListItem::setPackedTexts(const QString& packed, int firstColumn, const qsiz
     }
 }
 
+void ListItem::setCellText(int column, const QString& text)
+{
+    if (treeWidget() || column < 0 || column >= OwnColumns) {
+        setText(column, text);
+        return;
+    }
+    // As setData keeps a text given off the list.
+    const quint64 bit = quint64(1) << column;
+    if (m_packed & bit) {
+        m_packed &= ~bit;
+        if (!m_packed)
+            m_packedText = QString();
+    }
+    if (m_texts.size() <= column)
+        m_texts.resize(column + 1);
+    m_texts[column] = text;
+    m_own |= bit;
+}
+
 void ListItem::setData(int column, int role, const QVariant& value)
 {
     if (role == ListView::KeyRole) {

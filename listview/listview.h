@@ -39,6 +39,9 @@ public:
     // next tab or the end. The text is kept whole, each cell's own text is
     // made when the cell is first read.
     void setPackedTexts(const QString& packed, int firstColumn, const qsizetype* starts, int count);
+    // setText(column, text), kept in the row without a QVariant while the row
+    // is off the list.
+    void setCellText(int column, const QString& text);
 
 private:
     // A prepared row's key is set and read by its list directly.

@@ -176,7 +176,8 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
     p(50060, [&] {
         if (Text) {
             require(item);
-            item->setText(0, *Text);
+            // A prepared row is a ListItem.
+            static_cast<ListItem*>(item)->setCellText(0, *Text);
         }
     });
     p(50070, [&] {
@@ -196,17 +197,15 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
             // The last column first: the row's cells grow once. Parts that
             // show something stay in the one text they came in.
             QVarLengthArray<qsizetype, 16> starts;
-            auto* row = dynamic_cast<ListItem*>(item);
+            auto* row = static_cast<ListItem*>(item);
             for (int i = columns - 2; i >= 0; --i) {
                 const QStringView part = i < parts.size() ? parts[i] : QStringView();
                 if (part == u"-" || part.isEmpty())
-                    item->setText(i + 1, QString());
+                    row->setCellText(i + 1, QString());
                 else if (part.size() == all.size())
-                    item->setText(i + 1, all);
-                else if (!row)
-                    item->setText(i + 1, part.toString());
+                    row->setCellText(i + 1, all);
             }
-            if (row && parts.size() > 1) {
+            if (parts.size() > 1) {
                 const int shown = std::min(int(parts.size()), columns - 1);
                 // Runs of parts that show something, each kept packed.
                 for (int i = 0; i < shown;) {
