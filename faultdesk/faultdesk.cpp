@@ -176,33 +176,6 @@ int FaultDesk::entryMsecs() const
     return m_clock ? m_clock().time().msecsSinceStartOfDay() : localSecondsOfDay() * 1000;
 }
 
-FaultDesk::TraceLine& FaultDesk::newEntrySlot()
-{
-    if (m_hasTop) {
-        // The entry before goes into the ring, above its parameters; when the
-        // trace is full the oldest line goes.
-        if (m_traceCount + 1 == MaxTraceEntries) {
-            m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
-            --m_traceCount;
-        }
-        traceLine(m_traceCount++).swap(m_top);
-    }
-    m_hasTop = true;
-    return m_top;
-}
-
-FaultDesk::TraceLine& FaultDesk::newParamSlot()
-{
-    // On an empty trace a parameter is the newest line itself.
-    if (!m_hasTop)
-        return newEntrySlot();
-    if (m_traceCount + 1 == MaxTraceEntries) {
-        m_traceFirst = (m_traceFirst + 1) % MaxTraceEntries;
-        --m_traceCount;
-    }
-    return traceLine(m_traceCount++);
-}
-
 void FaultDesk::CallStack(const QString& entryText)
 {
     const int msecs = entryMsecs();
@@ -212,28 +185,6 @@ void FaultDesk::CallStack(const QString& entryText)
     line.second = QString();
     line.value = QVariant();
     line.msecsOfDay = msecs;
-}
-
-void FaultDesk::CallStack(const QString& module, const QString& declaration)
-{
-    const int msecs = entryMsecs();
-    TraceLine& line = newEntrySlot();
-    line.kind = TraceLine::Entry;
-    line.first = module;
-    line.second = declaration;
-    if (line.value.isValid())
-        line.value = QVariant();
-    line.msecsOfDay = msecs;
-}
-
-void FaultDesk::CallStackParam(const QString& paramName, const QString& renderedValue)
-{
-    TraceLine& line = newParamSlot();
-    line.kind = TraceLine::ParamText;
-    line.first = paramName;
-    line.second = renderedValue;
-    if (line.value.isValid())
-        line.value = QVariant();
 }
 
 void FaultDesk::CallStackParam(const QString& paramName, const QVariant& value)

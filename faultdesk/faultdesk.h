@@ -61,9 +61,9 @@ public:
     // prefixed with the time of entry.
     void CallStack(const QString& entryText);
     // The same for "[" + module + "] " + declaration, put together when read.
-    void CallStack(const QString& module, const QString& declaration);
+    inline void CallStack(const QString& module, const QString& declaration);
     // Logs one parameter below the newest entry; the value is already rendered.
-    void CallStackParam(const QString& paramName, const QString& renderedValue);
+    inline void CallStackParam(const QString& paramName, const QString& renderedValue);
     // The same with the value rendered by renderValue().
     void CallStackParam(const QString& paramName, const QVariant& value);
     void CallStackParamObject(const QString& paramName, const QObject* object);
@@ -210,12 +210,17 @@ private:
     static QString render(const TraceLine& line);
     // The slot a new entry is written into (the entry before it moves below),
     // and the slot a new parameter is written into (below the newest line).
-    TraceLine& newEntrySlot();
-    TraceLine& newParamSlot();
+    inline TraceLine& newEntrySlot();
+    inline TraceLine& newParamSlot();
     int entryMsecs() const;
     // Line i below the top line, counted from the oldest.
-    TraceLine& traceLine(int i) { return m_trace[size_t((m_traceFirst + i) % MaxTraceEntries)]; }
-    const TraceLine& traceLine(int i) const { return m_trace[size_t((m_traceFirst + i) % MaxTraceEntries)]; }
+    static int ringIndex(int first, int i)
+    {
+        const int at = first + i;  // both below MaxTraceEntries
+        return at >= MaxTraceEntries ? at - MaxTraceEntries : at;
+    }
+    TraceLine& traceLine(int i) { return m_trace[size_t(ringIndex(m_traceFirst, i))]; }
+    const TraceLine& traceLine(int i) const { return m_trace[size_t(ringIndex(m_traceFirst, i))]; }
 
     // The last 40 lines: the newest line (the entry whose parameters are
     // still coming) apart, the others oldest first in a ring, so that a
@@ -246,6 +251,58 @@ private:
     PrinterSetup m_printerSetup;
     FaultDeskDialog* m_dialog = nullptr;
 };
+
+// Every procedure and parameter of the program comes through here, so these
+// are inline and copy a text by sharing it.
+
+FaultDesk::TraceLine& FaultDesk::newEntrySlot()
+{
+    if (m_hasTop) {
+        // The entry before goes into the ring, above its parameters; when the
+        // trace is full the oldest line goes.
+        if (m_traceCount + 1 == MaxTraceEntries) {
+            m_traceFirst = m_traceFirst + 1 == MaxTraceEntries ? 0 : m_traceFirst + 1;
+            --m_traceCount;
+        }
+        traceLine(m_traceCount++).swap(m_top);
+    }
+    m_hasTop = true;
+    return m_top;
+}
+
+FaultDesk::TraceLine& FaultDesk::newParamSlot()
+{
+    // On an empty trace a parameter is the newest line itself.
+    if (!m_hasTop)
+        return newEntrySlot();
+    if (m_traceCount + 1 == MaxTraceEntries) {
+        m_traceFirst = m_traceFirst + 1 == MaxTraceEntries ? 0 : m_traceFirst + 1;
+        --m_traceCount;
+    }
+    return traceLine(m_traceCount++);
+}
+
+void FaultDesk::CallStack(const QString& module, const QString& declaration)
+{
+    const int msecs = entryMsecs();
+    TraceLine& line = newEntrySlot();
+    line.kind = TraceLine::Entry;
+    QString(module).swap(line.first);
+    QString(declaration).swap(line.second);
+    if (line.value.isValid())
+        line.value = QVariant();
+    line.msecsOfDay = msecs;
+}
+
+void FaultDesk::CallStackParam(const QString& paramName, const QString& renderedValue)
+{
+    TraceLine& line = newParamSlot();
+    line.kind = TraceLine::ParamText;
+    QString(paramName).swap(line.first);
+    QString(renderedValue).swap(line.second);
+    if (line.value.isValid())
+        line.value = QVariant();
+}
 
 // Test helper: while it lives, OnError shows no window but takes the queued
 // answers one by one (the fallback answer, LeaveProcedure unless set, when the
