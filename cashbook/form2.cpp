@@ -69,9 +69,11 @@ QString displayName(const store::Mitglied& m)
     const QStringView vorname = upToNul(m.vorname);
     QString out(name.size() + 1 + vorname.size(), Qt::Uninitialized);
     QChar* to = out.data();
-    std::memcpy(to, name.data(), size_t(name.size()) * sizeof(QChar));
+    if (!name.isEmpty())
+        std::memcpy(to, name.data(), size_t(name.size()) * sizeof(QChar));
     to[name.size()] = u' ';
-    std::memcpy(to + name.size() + 1, vorname.data(), size_t(vorname.size()) * sizeof(QChar));
+    if (!vorname.isEmpty())
+        std::memcpy(to + name.size() + 1, vorname.data(), size_t(vorname.size()) * sizeof(QChar));
     return out;
 }
 
@@ -79,22 +81,24 @@ QString displayName(const store::Mitglied& m)
 // first character before it; made in one allocation (one per list row).
 QString decimalText(qint64 value, char16_t before = 0)
 {
-    char16_t digits[24];
-    int n = 0;
-    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    int digits = 1;
+    for (quint64 rest = magnitude; rest >= 10; rest /= 10)
+        ++digits;
+    const int lead = (before ? 1 : 0) + (value < 0 ? 1 : 0);
+    QString out(lead + digits, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* to = begin;
+    if (before)
+        *to++ = before;
+    if (value < 0)
+        *to++ = u'-';
+    char16_t* end = begin + lead + digits;
+    quint64 rest = magnitude;
     do {
-        digits[n++] = char16_t(u'0' + rest % 10);
+        *--end = char16_t(u'0' + rest % 10);
         rest /= 10;
     } while (rest);
-    if (value < 0)
-        digits[n++] = u'-';
-    const int lead = before ? 1 : 0;
-    QString out(lead + n, Qt::Uninitialized);
-    QChar* to = out.data();
-    if (before)
-        to[0] = QChar(before);
-    for (int i = 0; i < n; ++i)
-        to[lead + i] = QChar(digits[n - 1 - i]);
     return out;
 }
 

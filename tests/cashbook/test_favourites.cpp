@@ -138,6 +138,25 @@ TEST_F(FavouritesTest, ClickOnAFavouriteTakesItOverAndClosesTheSearch)
     EXPECT_EQ(text("Text7"), QString());
 }
 
+// Start numbers of every sign as the list shows them, each row keyed by its record.
+TEST_F(FavouritesTest, SearchListsStartNumbersAndKeys)
+{
+    put<store::Mitglied>({member(QStringLiteral("Meier"), QStringLiteral("Hans"), 1234, -7),
+                          member(QStringLiteral("Schulz"), QStringLiteral("Eva"), 12, 0),
+                          member(QStringLiteral("Lang"), QStringLiteral("Uwe"), 77, 32767),
+                          member(QString(), QString(), 5, -32768)});
+    load();
+    // No surname: the blank, then the first name's 20 blanks as stored.
+    EXPECT_EQ(rows("mgl"), (QStringList{QStringLiteral("-32768|") + QString(21, u' '),
+                                        QStringLiteral("32767|Lang Uwe                 "),
+                                        QStringLiteral("0|Schulz Eva                 "),
+                                        QStringLiteral("-7|Meier Hans                ")}));
+    auto* mgl = ctl<listview::ListView>("mgl");
+    EXPECT_EQ(listview::ListView::key(mgl->rowAt(0)), QStringLiteral("k4"));
+    EXPECT_EQ(listview::ListView::key(mgl->rowAt(3)), QStringLiteral("k1"));
+    EXPECT_EQ(mgl->findKey(QStringLiteral("k2")), mgl->rowAt(2));
+}
+
 TEST_F(FavouritesTest, SearchTogglesAndSortsByHeader)
 {
     load();
