@@ -4,6 +4,7 @@
 
 #include "accessiblename.h"
 #include "dates.h"
+#include "faultdesk.h"
 #include "favourites.h"
 #include "fieldtext.h"
 #include "framedlabel.h"
@@ -837,7 +838,18 @@ void Form2::zeigeAbend()
     // One record for the whole scan: most lines are only looked at, and
     // making a fresh record for each of them is what the scan would cost.
     store::Teilnehmer t;
+    // Lines of other evenings and events that are already read are passed over
+    // without a statement of their own: looking at them cannot fail.
+    const bool passOver = !faultdesk::FaultDesk::instance().programEnded();
     for (int i = l.listed + 1; i <= n && !p.left(); ++i) {
+        if (passOver) {
+            const QByteArrayView seen = m_state.files.teilnehmer.viewIfRead(i);
+            if (!seen.isEmpty() && rawInt16(seen, TeilnehmerAbend) != m_state.akt_abend
+                && !(mehrtaegig && rawInt16(seen, TeilnehmerVeranstaltung) == m_state.akt_veranstaltung)) {
+                l.listed = i;
+                continue;
+            }
+        }
         QByteArrayView raw;
         bool desAbends = false;
         bool derVeranstaltung = false;

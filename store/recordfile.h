@@ -58,6 +58,16 @@ public:
             return QByteArrayView(m_block.constData() + (offset - m_blockStart), m_length);
         return QByteArrayView(recordData(number), m_length);
     }
+    // The same when the record is in the read-ahead block (looking at it then
+    // cannot fail); an empty view otherwise.
+    QByteArrayView viewIfRead(int64_t number) const
+    {
+        const int64_t offset = (number - 1) * m_length;
+        if (number >= 1 && m_blockStart >= 0 && offset >= m_blockStart
+            && offset + m_length <= m_blockStart + m_block.size())
+            return QByteArrayView(m_block.constData() + (offset - m_blockStart), m_length);
+        return {};
+    }
     void writeBytes(int64_t number, const QByteArray& bytes);
     // Syncs what was written to disk.
     void sync();
