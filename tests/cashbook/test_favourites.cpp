@@ -157,6 +157,21 @@ TEST_F(FavouritesTest, SearchListsStartNumbersAndKeys)
     EXPECT_EQ(mgl->findKey(QStringLiteral("k2")), mgl->rowAt(2));
 }
 
+// A caption is laid out once per text and font; the next window's captions
+// have the size their own layout gives them.
+TEST_F(FavouritesTest, CaptionsOfTheNextWindowFitTheirText)
+{
+    load();
+    load();
+    for (const char* name : {"Label10", "Label13", "Label4", "Label5", "Label7", "Label8", "Label9", "Label15",
+                             "Label16", "Label17", "Label14", "Label2", "Label1", "Label3", "Label11", "Label12"}) {
+        auto* label = ctl<QLabel>(name);
+        const QSize placed = label->size();
+        label->adjustSize();
+        EXPECT_EQ(placed, label->size()) << name;
+    }
+}
+
 TEST_F(FavouritesTest, SearchTogglesAndSortsByHeader)
 {
     load();
