@@ -22,7 +22,9 @@ constexpr int DefaultColumnTwips = 1440;
 
 ListView* owningList(const QTreeWidgetItem* item)
 {
-    return item ? qobject_cast<ListView*>(item->treeWidget()) : nullptr;
+    // Rows off a list (and every row of a list going away) have no list to ask.
+    QTreeWidget* list = item ? item->treeWidget() : nullptr;
+    return list ? qobject_cast<ListView*>(list) : nullptr;
 }
 
 } // namespace
