@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "pdftools.h"
 #include "procedure.h"
 
 #include "runtimeerror.h"
@@ -7,12 +8,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSet>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 using faultdesk::FaultDesk;
 using faultdesk::Procedure;
+using testpdf::pdfPages;
+using testpdf::pdfText;
 
 namespace {
 
@@ -24,27 +26,6 @@ QString repeatWord(const QString& word, int count)
     for (int i = 0; i < count; ++i)
         words << word;
     return words.join(' ');
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    if (!p.waitForFinished(60000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    return -1;
 }
 
 } // namespace
@@ -168,10 +149,7 @@ TEST_F(FaultDeskTest, PrintsThroughCupsOnTheDefaultPrinter)
     if (!defaultPrinter.startsWith("RLTestPDF"))
         GTEST_SKIP() << "no CUPS PDF test queue as the default printer";
     const QDir out(QDir::homePath() + "/PDF");
-    const QSet<QString> before = [&] {
-        const QStringList names = out.entryList({"*.pdf"}, QDir::Files);
-        return QSet<QString>(names.begin(), names.end());
-    }();
+    const QSet<QString> before = testpdf::pdfNames(out);
 
     faultdesk::ScopedAnswers answers;
     Procedure p("Form2", "Command4_Click", "Private Sub Command4_Click()");
@@ -180,18 +158,8 @@ TEST_F(FaultDeskTest, PrintsThroughCupsOnTheDefaultPrinter)
     ASSERT_TRUE(desk().printProtocol());
     EXPECT_TRUE(messages.shown().isEmpty());
 
-    QString printed;
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            for (const QString& name : out.entryList({"*Fehlerprotokoll*.pdf"}, QDir::Files))
-                if (!before.contains(name) && pdfPages(out.filePath(name)) >= 1) {
-                    printed = out.filePath(name);
-                    return true;
-                }
-            return false;
-        },
-        120000);
-    ASSERT_TRUE(arrived) << "no output from the queue " << qPrintable(defaultPrinter);
+    const QString printed = testpdf::waitForNewPdf(out, QStringLiteral("*Fehlerprotokoll*.pdf"), before);
+    ASSERT_FALSE(printed.isEmpty()) << "no output from the queue " << qPrintable(defaultPrinter);
     // The backend draws its fonts as glyph outlines: the text is checked on
     // Qt's own PDF output above, here that the one-page job came through.
     EXPECT_EQ(pdfPages(printed), 1);

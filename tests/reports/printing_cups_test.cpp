@@ -2,6 +2,7 @@
 #include "listfixture.h"
 #include "memberlist.h"
 #include "pageframe.h"
+#include "pdftools.h"
 #include "systemprinters.h"
 
 #include <QComboBox>
@@ -78,17 +79,7 @@ QStringList completedJobs(const QString& queue)
     return ids;
 }
 
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(60000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
+using testpdf::pdfPages;
 
 class CupsPrinting : public ReportData {};
 

@@ -1,7 +1,6 @@
 #include "reportfixture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <cmath>
 
 namespace reporttest {
@@ -51,38 +50,6 @@ QStringList lineAt(const reports::RecordedPage& page, double yTwips)
     for (auto* t : hits)
         texts << t->text;
     return texts;
-}
-
-namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
-QString pdfText(const QString& pdf)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
-
-QString pdfInfo(const QString& pdf, const QString& key)
-{
-    for (const QString& l : run(QStringLiteral("pdfinfo"), {pdf}).split(u'\n'))
-        if (l.startsWith(key + u':'))
-            return l.mid(key.size() + 1).trimmed();
-    return QString();
-}
-
-int pdfPages(const QString& pdf)
-{
-    const QString pages = pdfInfo(pdf, QStringLiteral("Pages"));
-    return pages.isEmpty() ? -1 : pages.toInt();
 }
 
 platform::printers::Metrics a4(double topMm)

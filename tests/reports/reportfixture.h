@@ -2,6 +2,7 @@
 #include "drawingsurface.h"
 #include "faultdesk.h"
 #include "messagebox.h"
+#include "pdftools.h"
 #include "printers.h"
 #include "programstate.h"
 #include "records.h"
@@ -40,10 +41,10 @@ std::optional<Found> find(const reports::RecordedPage& page, const QString& text
 // Texts of a page drawn at y (twips, to the twip), left to right.
 QStringList lineAt(const reports::RecordedPage& page, double yTwips);
 
-QString pdfText(const QString& pdf);
-// pdfinfo's "Pages:" and "Page size:" ("595.276 x 822.047 pts") and "Title:".
-int pdfPages(const QString& pdf);
-QString pdfInfo(const QString& pdf, const QString& key);
+// PDF output read back; pdfinfo keys used here: "Pages", "Page size" ("595.276 x 822.047 pts"), "Title".
+using testpdf::pdfInfo;
+using testpdf::pdfPages;
+using testpdf::pdfText;
 
 // A data directory of its own with the seven files, the error dialog answered
 // without a window, message boxes recorded, and two fake printers "Drucker A"

@@ -283,8 +283,7 @@ TEST_F(VorschauTest, PrintsThroughCupsOnTheDefaultPrinter)
     if (!defaultPrinter.startsWith(QStringLiteral("RLTestPDF")))
         GTEST_SKIP() << "no CUPS PDF test queue as the default printer";
     const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
-    const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    const QSet<QString> old(before.begin(), before.end());
+    const QSet<QString> old = testpdf::pdfNames(out);
 
     eveningWithLines(40); // two pages
     vorschau* v = open();
@@ -292,18 +291,8 @@ TEST_F(VorschauTest, PrintsThroughCupsOnTheDefaultPrinter)
     EXPECT_EQ(text(v, "Text4"), defaultPrinter);
     v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
     EXPECT_TRUE(answers->failures().isEmpty());
-    QString printed;
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            for (const QString& name : out.entryList({QStringLiteral("*Abrechnung*.pdf")}, QDir::Files))
-                if (!old.contains(name) && pdfPages(out.filePath(name)) >= 1) {
-                    printed = out.filePath(name);
-                    return true;
-                }
-            return false;
-        },
-        120000);
-    ASSERT_TRUE(arrived) << "no output from the queue " << qPrintable(defaultPrinter);
+    const QString printed = testpdf::waitForNewPdf(out, QStringLiteral("*Abrechnung*.pdf"), old);
+    ASSERT_FALSE(printed.isEmpty()) << "no output from the queue " << qPrintable(defaultPrinter);
     EXPECT_EQ(pdfPages(printed), 2);
     QFile::remove(printed);
 }

@@ -241,15 +241,17 @@ TEST(RecordLayout, FavoritNumberAsRegional)
         double value = -1;
         const int error = read([&] { return f.number(); }, value);
         EXPECT_EQ(error, c.error) << c.field;
-        if (c.error == 0)
+        if (c.error == 0) {
             EXPECT_EQ(value, c.value) << c.field;
+        }
         double regional = -1;
         const qsizetype nul = f.mitgliedsnr.indexOf(QChar(u'\0'));
         const int regionalError
             = read([&] { return platform::toDoubleRegional(nul < 0 ? f.mitgliedsnr : f.mitgliedsnr.left(nul)); }, regional);
         EXPECT_EQ(error, regionalError) << c.field;
-        if (error == 0)
+        if (error == 0) {
             EXPECT_EQ(value, regional) << c.field;
+        }
     }
     QLocale::setDefault(before);
 }

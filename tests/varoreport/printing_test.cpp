@@ -2,6 +2,7 @@
 #include "cprinterdialog.h"
 #include "varoreportprinters.h"
 #include "varoreporttestsupport.h"
+#include "pdftools.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -14,27 +15,8 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf)
-{
-    for (const QString& line : run(QStringLiteral("pdfinfo"), {pdf}).split('\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QString pdfText(const QString& pdf)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
+using testpdf::pdfPages;
+using testpdf::pdfText;
 
 class PrintTest : public ReportFixture {
 protected:
@@ -299,8 +281,7 @@ TEST_F(ReportFixture, PrintsThroughCupsOnTheTestQueue)
     EXPECT_EQ(report->CurrentPrinterName(), defaultPrinter);
     EXPECT_EQ(report->CurrentPrinterPort(), QStringLiteral("cups-pdf:/"));
     const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
-    const QStringList earlier = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    const QSet<QString> before(earlier.begin(), earlier.end());
+    const QSet<QString> before = testpdf::pdfNames(out);
 
     report->setWindowTitle(QStringLiteral("VaroReportEndToEnd"));
     for (int i = 1; i <= 2; ++i) {
@@ -308,18 +289,8 @@ TEST_F(ReportFixture, PrintsThroughCupsOnTheTestQueue)
         report->PrintFooter();
     }
     report->PrintIt();
-    QString printed;
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            for (const QString& name : out.entryList({QStringLiteral("*VaroReportEndToEnd*.pdf")}, QDir::Files))
-                if (!before.contains(name) && pdfPages(out.filePath(name)) >= 1) {
-                    printed = out.filePath(name);
-                    return true;
-                }
-            return false;
-        },
-        120000);
-    ASSERT_TRUE(arrived) << "no output from the queue " << qPrintable(defaultPrinter);
+    const QString printed = testpdf::waitForNewPdf(out, QStringLiteral("*VaroReportEndToEnd*.pdf"), before);
+    ASSERT_FALSE(printed.isEmpty()) << "no output from the queue " << qPrintable(defaultPrinter);
     EXPECT_EQ(pdfPages(printed), 2);
     QFile::remove(printed);
 }
