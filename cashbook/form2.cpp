@@ -400,6 +400,7 @@ QCalendarWidget* Form2::calendar()
     monat_suche->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     monat_suche->setFont(arial(8.25));
     monat_suche->hide();
+    monat_suche->setAccessibleName(QStringLiteral("Kalender"));
     if (m_calendarOnDateField)
         monat_suche->move(Text3->pos());
     // In the tab order where the frame's fields end, as if made with them.

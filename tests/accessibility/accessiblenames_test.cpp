@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -117,6 +118,10 @@ TEST_F(AccessibleNames, EveryControlOfEveryWindowHasItsOwnName)
 {
     app::Form1 form1;
     cashbook::Form2 form2(s);
+    // The calendar is made on its first use: open it and put it away again.
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(form2.findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+    ASSERT_NE(form2.findChild<QWidget*>(QStringLiteral("monat_suche")), nullptr);
     masterdata::Form3 form3(s);
     masterdata::form4 form4(s);
     faultdesk::FaultDeskDialog desk;
