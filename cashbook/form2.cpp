@@ -58,9 +58,25 @@ QStringView upToNul(const QString& text)
     return nul < 0 ? QStringView(text) : QStringView(text).left(nul);
 }
 
+// Texts written into a buffer that a fill reuses row after row.
+template <qsizetype N>
+using TextBuffer = QVarLengthArray<char16_t, N>;
+
+template <qsizetype N>
+QStringView viewOf(const TextBuffer<N>& text)
+{
+    return QStringView(text.data(), text.size());
+}
+
+template <qsizetype N>
+QString textOf(const TextBuffer<N>& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), text.size());
+}
+
 // Surname trimmed, one blank, the first name as stored (each up to a NUL).
-// Made in one allocation: the lists show one per member.
-QString displayName(const store::Mitglied& m)
+template <qsizetype N>
+void writeDisplayName(TextBuffer<N>& out, const store::Mitglied& m)
 {
     QStringView name = upToNul(m.name);
     while (!name.isEmpty() && name.front() == u' ')
@@ -68,27 +84,34 @@ QString displayName(const store::Mitglied& m)
     while (!name.isEmpty() && name.back() == u' ')
         name.chop(1);
     const QStringView vorname = upToNul(m.vorname);
-    QString out(name.size() + 1 + vorname.size(), Qt::Uninitialized);
-    QChar* to = out.data();
+    out.resize(name.size() + 1 + vorname.size());
+    char16_t* to = out.data();
     if (!name.isEmpty())
-        std::memcpy(to, name.data(), size_t(name.size()) * sizeof(QChar));
+        std::memcpy(to, name.data(), size_t(name.size()) * sizeof(char16_t));
     to[name.size()] = u' ';
     if (!vorname.isEmpty())
-        std::memcpy(to + name.size() + 1, vorname.data(), size_t(vorname.size()) * sizeof(QChar));
-    return out;
+        std::memcpy(to + name.size() + 1, vorname.data(), size_t(vorname.size()) * sizeof(char16_t));
+}
+
+QString displayName(const store::Mitglied& m)
+{
+    TextBuffer<64> text;
+    writeDisplayName(text, m);
+    return textOf(text);
 }
 
 // A whole number in decimal, as QString::number writes it, with an optional
-// first character before it; made in one allocation (one per list row).
-QString decimalText(qint64 value, char16_t before = 0)
+// first character before it.
+template <qsizetype N>
+void writeDecimal(TextBuffer<N>& out, qint64 value, char16_t before = 0)
 {
     const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
     int digits = 1;
     for (quint64 rest = magnitude; rest >= 10; rest /= 10)
         ++digits;
     const int lead = (before ? 1 : 0) + (value < 0 ? 1 : 0);
-    QString out(lead + digits, Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    out.resize(lead + digits);
+    char16_t* const begin = out.data();
     char16_t* to = begin;
     if (before)
         *to++ = before;
@@ -100,8 +123,33 @@ QString decimalText(qint64 value, char16_t before = 0)
         *--end = char16_t(u'0' + rest % 10);
         rest /= 10;
     } while (rest);
-    return out;
 }
+
+QString decimalText(qint64 value, char16_t before = 0)
+{
+    TextBuffer<24> text;
+    writeDecimal(text, value, before);
+    return textOf(text);
+}
+
+// A member's row of the favourites and the member search: key "k" + record,
+// start number, name. The texts go to the list as views of buffers kept
+// from row to row, so a row of a large fill allocates only what it keeps.
+class MemberRow {
+public:
+    QTreeWidgetItem* addTo(listview::ListView* list, qint64 record, const store::Mitglied& m)
+    {
+        writeDecimal(m_key, record, u'k');
+        writeDecimal(m_startnr, m.startnr);
+        writeDisplayName(m_name, m);
+        return listview::lvwAddTextRow(list, 1, viewOf(m_key), viewOf(m_startnr), viewOf(m_name));
+    }
+
+private:
+    TextBuffer<24> m_key;
+    TextBuffer<24> m_startnr;
+    TextBuffer<64> m_name;
+};
 
 // A list row's key: "k" and the record number.
 QString rowKey(qint64 record)
@@ -598,13 +646,13 @@ void Form2::Form_Load()
     const int64_t mitglieder = m_state.countOf<store::Mitglied>();
     listview::FillBatch mglBatch(mgl, qsizetype(mitglieder));
     bool gelesen = false;
+    MemberRow row;
     for (int64_t i = 1; i <= mitglieder && !p.left(); ++i) {
         p(50110, [&] {
             // The member read last counts as taken over; it is copied once, after the loop.
             const store::Mitglied& m = m_state.read<store::Mitglied>(i);
             gelesen = true;
-            listview::lvwAddRow(mgl, 1, rowKey(i), {}, {}, decimalText(m.startnr),
-                                displayName(m));
+            row.addTo(mgl, i, m);
         });
     }
     if (gelesen && laden)
@@ -1058,6 +1106,7 @@ void Form2::zeige_favorit()
 
     Favorits->setUpdatesEnabled(false);
     listview::FillBatch batch(Favorits, m_state.anzahl_favoriten);
+    MemberRow row;
     for (int i = 1; i <= m_state.anzahl_favoriten && !p.left(); ++i) {
         double nummer = 0.0;
         bool gelesen = false;
@@ -1073,8 +1122,7 @@ void Form2::zeige_favorit()
                 j = ersterSatz.value(int32_t(nummer));
             if (j > 0) {
                 const store::Mitglied& m = readMember(j);
-                listview::lvwAddRow(Favorits, 1, rowKey(i), {}, {}, decimalText(m.startnr),
-                                    displayName(m));
+                row.addTo(Favorits, i, m);
             } else if (laden && mitglieder > 0) {
                 // The scan found nobody and stopped at the last member.
                 readMember(mitglieder);

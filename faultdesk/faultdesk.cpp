@@ -229,6 +229,13 @@ QString FaultDesk::render(const TraceLine& line)
         return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + renderValue(line.value);
     case TraceLine::ParamText:
         break;
+    case TraceLine::ParamInt:
+        return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + renderValue(QVariant(line.intValue));
+    case TraceLine::ParamShort:
+    {
+        QString text = QLatin1Char('\t') + line.first + QStringLiteral(":\t");
+        return text.append(QStringView(line.shortText.data(), line.shortLength));
+    }
     }
     return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + line.second;
 }

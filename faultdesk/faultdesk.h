@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -64,6 +65,9 @@ public:
     inline void CallStack(const QString& module, const QString& declaration);
     // Logs one parameter below the newest entry; the value is already rendered.
     inline void CallStackParam(const QString& paramName, const QString& renderedValue);
+    inline void CallStackParam(const QString& paramName, QStringView renderedValue);
+    // An Integer parameter: read as QVariant(int) would be, kept without one.
+    inline void CallStackParamInt(const QString& paramName, int value);
     // The same with the value rendered by renderValue().
     void CallStackParam(const QString& paramName, const QVariant& value);
     void CallStackParamObject(const QString& paramName, const QObject* object);
@@ -196,15 +200,28 @@ private:
         QString second;          // entry: the declaration; parameter: the value when already text
         QVariant value;          // parameter: the value, written out when read
         int msecsOfDay = 0;      // entry: the time of entry
-        enum Kind : quint8 { Entry, EntryText, Param, ParamText } kind = Entry;
+        enum Kind : quint8 { Entry, EntryText, Param, ParamText, ParamShort, ParamInt } kind = Entry;
+        int intValue = 0;        // ParamInt: the value, written out when read
+        // A short text value is copied in here rather than shared: sharing a
+        // text costs two atomic counts, and a list fill logs three per row.
+        static constexpr int ShortText = 56;
+        quint8 shortLength = 0;
+        std::array<char16_t, ShortText> shortText{};
 
-        void swap(TraceLine& other) noexcept
+        // Takes over `other`, which keeps what this line held before, apart
+        // from a short text: `other` is written anew next.
+        void takeOver(TraceLine& other) noexcept
         {
             first.swap(other.first);
             second.swap(other.second);
             value.swap(other.value);
             std::swap(msecsOfDay, other.msecsOfDay);
+            std::swap(intValue, other.intValue);
             std::swap(kind, other.kind);
+            if (kind == ParamShort) {
+                shortLength = other.shortLength;
+                std::memcpy(shortText.data(), other.shortText.data(), size_t(shortLength) * sizeof(char16_t));
+            }
         }
     };
     static QString render(const TraceLine& line);
@@ -212,6 +229,9 @@ private:
     // and the slot a new parameter is written into (below the newest line).
     inline TraceLine& newEntrySlot();
     inline TraceLine& newParamSlot();
+    // A parameter line holding a short text; a longer one is returned, to be
+    // given its text.
+    inline TraceLine* shortParamLine(const QString& paramName, QStringView renderedValue);
     int entryMsecs() const;
     // Line i below the top line, counted from the oldest.
     static int ringIndex(int first, int i)
@@ -264,7 +284,7 @@ FaultDesk::TraceLine& FaultDesk::newEntrySlot()
             m_traceFirst = m_traceFirst + 1 == MaxTraceEntries ? 0 : m_traceFirst + 1;
             --m_traceCount;
         }
-        traceLine(m_traceCount++).swap(m_top);
+        traceLine(m_traceCount++).takeOver(m_top);
     }
     m_hasTop = true;
     return m_top;
@@ -294,14 +314,47 @@ void FaultDesk::CallStack(const QString& module, const QString& declaration)
     line.msecsOfDay = msecs;
 }
 
-void FaultDesk::CallStackParam(const QString& paramName, const QString& renderedValue)
+FaultDesk::TraceLine* FaultDesk::shortParamLine(const QString& paramName, QStringView renderedValue)
 {
     TraceLine& line = newParamSlot();
-    line.kind = TraceLine::ParamText;
     QString(paramName).swap(line.first);
-    QString(renderedValue).swap(line.second);
-    if (line.value.isValid())
+    // Only parameter lines of kind Param hold a value.
+    if (line.kind == TraceLine::Param)
         line.value = QVariant();
+    const qsizetype length = renderedValue.size();
+    if (length > TraceLine::ShortText) {
+        line.kind = TraceLine::ParamText;
+        return &line;
+    }
+    line.kind = TraceLine::ParamShort;
+    line.shortLength = quint8(length);
+    if (length > 0)
+        std::memcpy(line.shortText.data(), renderedValue.data(), size_t(length) * sizeof(char16_t));
+    if (!line.second.isNull())
+        line.second = QString();
+    return nullptr;
+}
+
+void FaultDesk::CallStackParam(const QString& paramName, const QString& renderedValue)
+{
+    if (TraceLine* line = shortParamLine(paramName, renderedValue))
+        QString(renderedValue).swap(line->second);
+}
+
+void FaultDesk::CallStackParamInt(const QString& paramName, int value)
+{
+    TraceLine& line = newParamSlot();
+    QString(paramName).swap(line.first);
+    if (line.kind == TraceLine::Param)
+        line.value = QVariant();
+    line.kind = TraceLine::ParamInt;
+    line.intValue = value;
+}
+
+void FaultDesk::CallStackParam(const QString& paramName, QStringView renderedValue)
+{
+    if (TraceLine* line = shortParamLine(paramName, renderedValue))
+        line->second = renderedValue.toString();
 }
 
 // Test helper: while it lives, OnError shows no window but takes the queued

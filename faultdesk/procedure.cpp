@@ -26,6 +26,18 @@ Procedure& Procedure::paramText(const QString& name, const QString& value)
     return *this;
 }
 
+Procedure& Procedure::paramView(const QString& name, QStringView value)
+{
+    FaultDesk::instance().CallStackParam(name, value);
+    return *this;
+}
+
+Procedure& Procedure::paramInt(const QString& name, int value)
+{
+    FaultDesk::instance().CallStackParamInt(name, value);
+    return *this;
+}
+
 Procedure& Procedure::param(const QString& name, TypeParam)
 {
     FaultDesk::instance().CallStackParam(name, QStringLiteral("[TYPE]"));

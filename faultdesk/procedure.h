@@ -55,7 +55,22 @@ public:
     {
         return paramText(name, value);
     }
+    // A text given as a view (a caller filling many rows from one buffer);
+    // only a QStringView itself, so that 0 still means the number.
+    template <class T>
+        requires std::is_same_v<std::remove_cvref_t<T>, QStringView>
+    Procedure& param(const QString& name, T value)
+    {
+        return paramView(name, value);
+    }
     Procedure& param(const QString& name, TypeParam);
+    // An int exactly (a bool, a short and the like still go as QVariant).
+    template <class T>
+        requires std::is_same_v<std::remove_cvref_t<T>, int>
+    Procedure& param(const QString& name, T value)
+    {
+        return paramInt(name, value);
+    }
     // A parameter declared as a general object: "[NOTHING]" or "[OBJECT:<class>]".
     Procedure& paramObject(const QString& name, const QObject* object);
     template <class T>
@@ -112,6 +127,8 @@ public:
 
 private:
     Procedure& paramText(const QString& name, const QString& value);
+    Procedure& paramView(const QString& name, QStringView value);
+    Procedure& paramInt(const QString& name, int value);
     // Calls OnError(module, name, 255); ends the program on EndProgram and
     // returns the answer otherwise (any value outside 0..3 counts as LeaveProcedure).
     Answer handleFailure(const platform::RuntimeError& error);

@@ -1,6 +1,7 @@
 #include "listview.h"
 
 #include "contentwidths_p.h"
+#include "rowpool.h"
 
 #include "numbers.h"
 #include "runtimeerror.h"
@@ -20,6 +21,36 @@ namespace {
 
 constexpr int DefaultColumnTwips = 1440;
 
+// The number of a key "k" + number (no leading zeros, at most nine digits);
+// -1 for a key of any other form.
+qsizetype keyNumber(QStringView key)
+{
+    const qsizetype n = key.size();
+    if (n < 2 || n > 10 || key[0] != u'k' || key[1] == u'0')
+        return -1;
+    qsizetype number = 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const char16_t c = key[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+QString keyText(qsizetype number)
+{
+    char16_t digits[12];
+    char16_t* end = digits + 12;
+    char16_t* at = end;
+    do {
+        *--at = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number);
+    *--at = u'k';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
+}
+
 ListView* owningList(const QTreeWidgetItem* item)
 {
     // Rows off a list (and every row of a list going away) have no list to ask.
@@ -31,11 +62,57 @@ ListView* owningList(const QTreeWidgetItem* item)
 
 ListItem::ListItem() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
 
+namespace {
+
+RowPool& rowPool()
+{
+    // Never destroyed: a row may outlive every other static.
+    static RowPool* pool = new RowPool(sizeof(ListItem));
+    return *pool;
+}
+
+} // namespace
+
+void* ListItem::operator new(std::size_t size)
+{
+    return size == sizeof(ListItem) ? rowPool().allocate() : ::operator new(size);
+}
+
+void ListItem::operator delete(void* block, std::size_t size)
+{
+    if (size == sizeof(ListItem))
+        RowPool::deallocate(block);
+    else
+        ::operator delete(block);
+}
+
 ListItem::~ListItem()
 {
     // The key lives here, so it is given free before the row leaves the list.
-    if (ListView* list = owningList(this); list && !m_key.isEmpty())
-        list->forgetKey(m_key, this);
+    if (ListView* list = owningList(this); list && hasKey())
+        list->forgetKey(*this);
+}
+
+QString ListItem::key() const
+{
+    return m_keyNumber >= 0 ? keyText(m_keyNumber) : m_key;
+}
+
+void ListItem::setOwnKey(const QString& key)
+{
+    const qsizetype number = keyNumber(key);
+    m_keyNumber = qint32(number);
+    m_key = number >= 0 ? QString() : key;
+}
+
+void ListItem::setOwnKey(QString&& key)
+{
+    const qsizetype number = keyNumber(key);
+    m_keyNumber = qint32(number);
+    if (number >= 0)
+        m_key = QString();
+    else
+        m_key.swap(key);
 }
 
 bool ListItem::operator<(const QTreeWidgetItem& other) const
@@ -50,7 +127,7 @@ bool ListItem::operator<(const QTreeWidgetItem& other) const
 QVariant ListItem::data(int column, int role) const
 {
     if (role == ListView::KeyRole)
-        return column == 0 && !m_key.isEmpty() ? QVariant(m_key) : QVariant();
+        return column == 0 && hasKey() ? QVariant(key()) : QVariant();
     if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < OwnColumns) {
         if ((m_packed >> column) & 1)
             unpack(column);
@@ -76,7 +153,21 @@ void ListItem::unpack(int column) const
         m_packedText = QString();
 }
 
+void ListItem::setPackedTexts(QString&& packed, int firstColumn, const qsizetype* starts, int count)
+{
+    if (keepsPacked(packed, firstColumn, starts, count))
+        m_packedText.swap(packed);
+}
+
 void ListItem::setPackedTexts(const QString& packed, int firstColumn, const qsizetype* starts, int count)
+{
+    if (keepsPacked(packed, firstColumn, starts, count))
+        m_packedText = packed;
+}
+
+// Marks the cells as parts of `packed`; false when they each got a text of
+// their own instead (the row is in a list, or the columns are out of range).
+bool ListItem::keepsPacked(const QString& packed, int firstColumn, const qsizetype* starts, int count)
 {
     if (firstColumn < 0 || firstColumn + count > OwnColumns || treeWidget()) {
         // Not kept packed: every part gets a text of its own.
@@ -84,7 +175,7 @@ void ListItem::setPackedTexts(const QString& packed, int firstColumn, const qsiz
             const qsizetype tab = packed.indexOf(u'\t', starts[i]);
             setText(firstColumn + i, packed.sliced(starts[i], (tab < 0 ? packed.size() : tab) - starts[i]));
         }
-        return;
+        return false;
     }
     const int end = firstColumn + count;
     if (m_texts.size() < end)
@@ -98,7 +189,6 @@ void ListItem::setPackedTexts(const QString& packed, int firstColumn, const qsiz
                 unpack(c);
         }
     }
-    m_packedText = packed;
     for (int i = 0; i < count; ++i) {
         const int c = firstColumn + i;
         m_texts[c] = QString();
@@ -106,6 +196,18 @@ void ListItem::setPackedTexts(const QString& packed, int firstColumn, const qsiz
         m_packed |= quint64(1) << c;
         m_packedStart[c] = qint32(starts[i]);
     }
+    return true;
+}
+
+void ListItem::setCellText(int column, QString&& text)
+{
+    if (treeWidget() || column < 0 || column >= OwnColumns) {
+        setText(column, text);
+        return;
+    }
+    static const QString none;
+    setCellText(column, none);
+    m_texts[column].swap(text);
 }
 
 void ListItem::setCellText(int column, const QString& text)
@@ -132,7 +234,7 @@ void ListItem::setData(int column, int role, const QVariant& value)
     if (role == ListView::KeyRole) {
         // Not shown, so nothing to redraw or measure.
         if (column == 0)
-            m_key = value.toString();
+            setOwnKey(value.toString());
         return;
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
@@ -179,56 +281,65 @@ bool ListItem::shownText(int column, QStringView& text) const
 
 // ---- Key index ----------------------------------------------------------------
 
-qsizetype ListView::KeyIndex::numberOf(const QString& key)
-{
-    // "k" and a number without leading zeros, at most nine digits.
-    const qsizetype n = key.size();
-    if (n < 2 || n > 10 || key.at(0) != u'k' || key.at(1) == u'0')
-        return -1;
-    qsizetype number = 0;
-    for (qsizetype i = 1; i < n; ++i) {
-        const char16_t c = key.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        number = number * 10 + (c - u'0');
-    }
-    return number;
-}
-
 QTreeWidgetItem* ListView::KeyIndex::value(const QString& key) const
 {
-    const qsizetype number = numberOf(key);
-    if (number >= 0 && number < qsizetype(m_byNumber.size()) && m_byNumber[size_t(number)])
-        return m_byNumber[size_t(number)];
+    const qsizetype number = keyNumber(key);
+    if (number >= 0)
+        return valueNumber(number);
     return m_byText.isEmpty() ? nullptr : m_byText.value(key);
 }
 
 void ListView::KeyIndex::insert(const QString& key, QTreeWidgetItem* item)
 {
-    const qsizetype number = numberOf(key);
+    const qsizetype number = keyNumber(key);
+    if (number >= 0)
+        insertNumber(number, item);
+    else
+        m_byText.insert(key, item);
+}
+
+void ListView::KeyIndex::remove(const QString& key)
+{
+    const qsizetype number = keyNumber(key);
+    if (number >= 0)
+        removeNumber(number);
+    else
+        m_byText.remove(key);
+}
+
+QTreeWidgetItem* ListView::KeyIndex::valueNumber(qsizetype number) const
+{
+    if (number < qsizetype(m_byNumber.size()) && m_byNumber[size_t(number)])
+        return m_byNumber[size_t(number)];
+    return m_byText.isEmpty() ? nullptr : m_byText.value(keyText(number));
+}
+
+void ListView::KeyIndex::insertNumber(qsizetype number, QTreeWidgetItem* item)
+{
     // Numbers far beyond the rows there are would leave the table mostly empty.
-    if (number >= 0 && number < 4 * (m_numbered + 1024)) {
+    if (number < 4 * (m_numbered + 1024)) {
         if (number >= qsizetype(m_byNumber.size()))
             m_byNumber.resize(size_t(std::max(number + 1, qsizetype(m_byNumber.size()) * 3 / 2)), nullptr);
         QTreeWidgetItem*& slot = m_byNumber[size_t(number)];
         if (!slot)
             ++m_numbered;
         slot = item;
-        m_byText.remove(key);
+        if (!m_byText.isEmpty())
+            m_byText.remove(keyText(number));
         return;
     }
-    m_byText.insert(key, item);
+    m_byText.insert(keyText(number), item);
 }
 
-void ListView::KeyIndex::remove(const QString& key)
+void ListView::KeyIndex::removeNumber(qsizetype number)
 {
-    const qsizetype number = numberOf(key);
-    if (number >= 0 && number < qsizetype(m_byNumber.size()) && m_byNumber[size_t(number)]) {
+    if (number < qsizetype(m_byNumber.size()) && m_byNumber[size_t(number)]) {
         m_byNumber[size_t(number)] = nullptr;
         --m_numbered;
         return;
     }
-    m_byText.remove(key);
+    if (!m_byText.isEmpty())
+        m_byText.remove(keyText(number));
 }
 
 void ListView::KeyIndex::clear()
@@ -390,10 +501,7 @@ void ListView::insertPreparedRow(QTreeWidgetItem* item)
         const bool last = m_preparedPosition >= rowCount();
         if (first || last) {
             (first ? m_batchTop : m_batchEnd).append(item);
-            // A prepared row is always a ListItem.
-            const QString& k = static_cast<const ListItem*>(item)->m_key;
-            if (!k.isEmpty())
-                m_keys.insert(k, item);
+            registerRow(item);
             return;
         }
         flushBatch();
@@ -430,7 +538,37 @@ QString ListView::key(const QTreeWidgetItem* item)
     return item ? item->data(0, KeyRole).toString() : QString();
 }
 
+void ListView::setKey(QTreeWidgetItem* item, QString&& newKey)
+{
+    QString* const taken = &newKey;
+    setKey(item, std::as_const(newKey), taken);
+}
+
 void ListView::setKey(QTreeWidgetItem* item, const QString& newKey)
+{
+    setKey(item, newKey, nullptr);
+}
+
+void ListView::setKey(QTreeWidgetItem* item, QStringView newKey)
+{
+    const qsizetype number = keyNumber(newKey);
+    if (!item || item != m_prepared || number < 0) {
+        setKey(item, newKey.toString());
+        return;
+    }
+    auto* row = static_cast<ListItem*>(item);
+    if (row->m_keyNumber == number)
+        return;
+    QTreeWidgetItem* holder = m_keys.valueNumber(number);
+    if (holder && holder != item)
+        platform::raiseError(35602, QStringLiteral("Schlüssel ist nicht eindeutig in Auflistung"));
+    if (row->hasKey())
+        unregisterRow(row);
+    row->m_keyNumber = qint32(number);
+    row->m_key = QString();
+}
+
+void ListView::setKey(QTreeWidgetItem* item, const QString& newKey, QString* taken)
 {
     if (!item)
         platform::raiseError(platform::ErrObjectNotSet);
@@ -441,16 +579,19 @@ void ListView::setKey(QTreeWidgetItem* item, const QString& newKey)
         // Off the list, so no one hears of it: the key goes straight into the
         // row; it is registered as the row goes in.
         auto* row = static_cast<ListItem*>(item);
-        if (row->m_key == newKey)
+        if (row->hasKey() && row->key() == newKey)
             return;
         if (!newKey.isEmpty()) {
             QTreeWidgetItem* holder = m_keys.value(newKey);
             if (holder && holder != item)
                 platform::raiseError(35602, QStringLiteral("Schlüssel ist nicht eindeutig in Auflistung"));
         }
-        if (!row->m_key.isEmpty() && m_keys.value(row->m_key) == item)
-            m_keys.remove(row->m_key);
-        row->m_key = newKey.isEmpty() ? QString() : newKey;
+        if (row->hasKey())
+            unregisterRow(row);
+        if (taken)
+            row->setOwnKey(std::move(*taken));
+        else
+            row->setOwnKey(newKey);
         return;
     }
     const QString old = key(item);
@@ -485,30 +626,44 @@ int ListView::recordNumber(const QTreeWidgetItem* item)
     return int(n);
 }
 
-void ListView::forgetKey(const QString& k, const QTreeWidgetItem* item)
+void ListView::forgetKey(const ListItem& row)
 {
-    if (m_keys.value(k) == item)
+    unregisterRow(&row);
+}
+
+void ListView::registerRow(QTreeWidgetItem* item)
+{
+    if (const auto* row = dynamic_cast<const ListItem*>(item); row && row->m_keyNumber >= 0) {
+        m_keys.insertNumber(row->m_keyNumber, item);
+        return;
+    }
+    const QString k = key(item);
+    if (!k.isEmpty())
+        m_keys.insert(k, item);
+}
+
+void ListView::unregisterRow(const QTreeWidgetItem* item)
+{
+    if (const auto* row = dynamic_cast<const ListItem*>(item); row && row->m_keyNumber >= 0) {
+        if (m_keys.valueNumber(row->m_keyNumber) == item)
+            m_keys.removeNumber(row->m_keyNumber);
+        return;
+    }
+    const QString k = key(item);
+    if (!k.isEmpty() && m_keys.value(k) == item)
         m_keys.remove(k);
 }
 
 void ListView::registerKeys(int first, int last)
 {
-    for (int i = first; i <= last; ++i) {
-        QTreeWidgetItem* item = topLevelItem(i);
-        const QString k = key(item);
-        if (!k.isEmpty())
-            m_keys.insert(k, item);
-    }
+    for (int i = first; i <= last; ++i)
+        registerRow(topLevelItem(i));
 }
 
 void ListView::unregisterKeys(int first, int last)
 {
-    for (int i = first; i <= last; ++i) {
-        QTreeWidgetItem* item = topLevelItem(i);
-        const QString k = key(item);
-        if (!k.isEmpty() && m_keys.value(k) == item)
-            m_keys.remove(k);
-    }
+    for (int i = first; i <= last; ++i)
+        unregisterRow(topLevelItem(i));
 }
 
 // ---- Cells ------------------------------------------------------------------

@@ -22,13 +22,18 @@ class ListItem : public QTreeWidgetItem {
 public:
     ListItem();
     ~ListItem() override;
+    // Rows come from a pool (see rowpool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
     bool operator<(const QTreeWidgetItem& other) const override;
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
 
     // The row's key, kept beside the cells: it is not shown, and a row of a
-    // large list then needs no role list of its own for it.
-    const QString& key() const { return m_key; }
+    // large list then needs no role list of its own for it. A key "k" and a
+    // number, as the windows give them, is kept as its number.
+    QString key() const;
+    bool hasKey() const { return m_keyNumber >= 0 || !m_key.isEmpty(); }
     // True while no cell has more than a text to show (no icon, check box,
     // font or size of its own): its width is its text's.
     bool textOnly() const { return !m_decorated; }
@@ -39,9 +44,11 @@ public:
     // next tab or the end. The text is kept whole, each cell's own text is
     // made when the cell is first read.
     void setPackedTexts(const QString& packed, int firstColumn, const qsizetype* starts, int count);
+    void setPackedTexts(QString&& packed, int firstColumn, const qsizetype* starts, int count);
     // setText(column, text), kept in the row without a QVariant while the row
     // is off the list.
     void setCellText(int column, const QString& text);
+    void setCellText(int column, QString&& text);
 
 private:
     // A prepared row's key is set and read by its list directly.
@@ -52,12 +59,16 @@ private:
     static constexpr int OwnColumns = 64;
     QStringView packedText(int column) const;
     void unpack(int column) const;
+    bool keepsPacked(const QString& packed, int firstColumn, const qsizetype* starts, int count);
+    void setOwnKey(const QString& key);
+    void setOwnKey(QString&& key);
     mutable QVarLengthArray<QString, 4> m_texts;
     mutable quint64 m_own = 0;     // bit c: m_texts[c] is column c's text
     mutable quint64 m_packed = 0;  // bit c: column c's text is a part of m_packedText
     mutable QString m_packedText;
-    QVarLengthArray<qint32, 4> m_packedStart;  // per column
-    QString m_key;
+    QVarLengthArray<qint32, 8> m_packedStart;  // per column
+    QString m_key;            // a key of any other form
+    qint32 m_keyNumber = -1;  // the number of a key "k" + number
     bool m_decorated = false;
 };
 
@@ -149,6 +160,11 @@ public:
     // another row already holds raises platform::RuntimeError 35602; a row of
     // another list raises 35600.
     void setKey(QTreeWidgetItem* item, const QString& key);
+    // The same, taking the text over (only once the key is accepted).
+    void setKey(QTreeWidgetItem* item, QString&& key);
+    // The same from a view: a row not yet in the list gets a key "k" + number
+    // without a text of its own.
+    void setKey(QTreeWidgetItem* item, QStringView key);
     // The row with that key, or nullptr.
     QTreeWidgetItem* findKey(const QString& key) const;
     // The record number a key "k" + number carries: the leading number after
@@ -222,10 +238,14 @@ protected:
 private:
     friend class ListItem;
     // A row of the list is being deleted: its key is free again.
-    void forgetKey(const QString& key, const QTreeWidgetItem* item);
+    void forgetKey(const ListItem& row);
+    void registerRow(QTreeWidgetItem* item);
+    void unregisterRow(const QTreeWidgetItem* item);
     void registerKeys(int first, int last);
     void unregisterKeys(int first, int last);
     void checkColumn(int column) const;
+    // `taken`, when given, is `key` itself and is taken over instead of copied.
+    void setKey(QTreeWidgetItem* item, const QString& key, QString* taken);
 
     // Column widths kept as rows come in (contentwidths.cpp).
     struct Widths;
@@ -252,11 +272,14 @@ private:
         QTreeWidgetItem* value(const QString& key) const;
         void insert(const QString& key, QTreeWidgetItem* item);
         void remove(const QString& key);
+        // The same for the key "k" + number.
+        QTreeWidgetItem* valueNumber(qsizetype number) const;
+        void insertNumber(qsizetype number, QTreeWidgetItem* item);
+        void removeNumber(qsizetype number);
         void clear();
         void reserve(qsizetype rows);
 
     private:
-        static qsizetype numberOf(const QString& key);
         std::vector<QTreeWidgetItem*> m_byNumber;
         qsizetype m_numbered = 0;
         QHash<QString, QTreeWidgetItem*> m_byText;

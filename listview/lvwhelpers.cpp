@@ -15,12 +15,17 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 
 namespace listview {
 
 namespace {
 
 const QString Module1 = QStringLiteral("Module1");
+const QString LvwAddRow = QStringLiteral("lvwAddRow");
+const QString LvwAddRowDeclaration = QStringLiteral(
+    "Public Sub lvwAddRow(lvw As MSComctlLib.ListView, Optional Index, Optional Key, Optional icon, "
+    "Optional SmallIcon, Optional Text, Optional SubItemsText, Optional Color, Optional Bold)");
 
 // Thirty integer digits and thirty decimals: every number of the program
 // becomes a text of one length, so the text sort orders them by value.
@@ -103,10 +108,7 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
                            std::optional<QIcon> icon, std::optional<QIcon> SmallIcon, std::optional<QString> Text,
                            std::optional<QString> SubItemsText, std::optional<uint32_t> Color, std::optional<int> Bold)
 {
-    faultdesk::Procedure p(Module1, QStringLiteral("lvwAddRow"),
-                           QStringLiteral("Public Sub lvwAddRow(lvw As MSComctlLib.ListView, Optional Index, "
-                                          "Optional Key, Optional icon, Optional SmallIcon, Optional Text, "
-                                          "Optional SubItemsText, Optional Color, Optional Bold)"));
+    faultdesk::Procedure p(Module1, LvwAddRow, LvwAddRowDeclaration);
     if (Bold)
         p.param(QStringLiteral("Bold"), *Bold);
     if (Color)
@@ -158,7 +160,8 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
     p(50030, [&] {
         if (Key) {
             require(item);
-            lvw->setKey(item, *Key);
+            // Taken over once accepted: the text is left whole for a repeat.
+            lvw->setKey(item, std::move(*Key));
         }
     });
     p(50040, [&] {
@@ -177,7 +180,7 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
         if (Text) {
             require(item);
             // A prepared row is a ListItem.
-            static_cast<ListItem*>(item)->setCellText(0, *Text);
+            static_cast<ListItem*>(item)->setCellText(0, std::move(*Text));
         }
     });
     p(50070, [&] {
@@ -203,7 +206,7 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
                 if (part == u"-" || part.isEmpty())
                     row->setCellText(i + 1, QString());
                 else if (part.size() == all.size())
-                    row->setCellText(i + 1, all);
+                    row->setCellText(i + 1, std::move(*SubItemsText));  // its only part: nothing else reads it
             }
             if (parts.size() > 1) {
                 const int shown = std::min(int(parts.size()), columns - 1);
@@ -348,6 +351,103 @@ void LVColumnWidth(ListView* oListView, bool AccountForHeaders)
         }
     } catch (const platform::RuntimeError&) {
     }
+}
+
+
+QTreeWidgetItem* lvwAddTextRow(ListView* lvw, int Index, QStringView Key, QStringView Text, QStringView SubItemsText)
+{
+    // Statements and their numbers as in lvwAddRow; those for the parts not
+    // given are left out, as they do nothing there.
+    faultdesk::Procedure p(Module1, LvwAddRow, LvwAddRowDeclaration);
+    p.param(QStringLiteral("SubItemsText"), SubItemsText);
+    p.param(QStringLiteral("Text"), Text);
+    p.param(QStringLiteral("Key"), Key);
+    p.param(QStringLiteral("Index"), Index);
+    p.param(QStringLiteral("lvw"), faultdesk::typeParam);
+
+    int columns = 0;
+    QTreeWidgetItem* item = nullptr;
+    struct PutIn {
+        ListView* list = nullptr;
+        QTreeWidgetItem* row = nullptr;
+        ~PutIn()
+        {
+            if (list)
+                list->insertPreparedRow(row);
+        }
+    } putIn;
+
+    p(50010, [&] {
+        require(lvw);
+        columns = lvw->columnCount();
+    });
+    p(50020, [&] {
+        require(lvw);
+        if (Index < 1 || Index > lvw->rowCount() + 1)
+            platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
+        item = lvw->prepareRow(Index - 1);
+        putIn.list = lvw;
+        putIn.row = item;
+    });
+    p(50030, [&] {
+        require(item);
+        lvw->setKey(item, Key);
+    });
+    p(50060, [&] {
+        require(item);
+        // The main text and the sub-items in one text, cut as lvwAddRow cuts them.
+        QString all(Text.size() + 1 + SubItemsText.size(), Qt::Uninitialized);
+        char16_t* to = reinterpret_cast<char16_t*>(all.data());
+        if (!Text.isEmpty())
+            std::memcpy(to, Text.data(), size_t(Text.size()) * sizeof(char16_t));
+        to[Text.size()] = u'\t';
+        if (!SubItemsText.isEmpty())
+            std::memcpy(to + Text.size() + 1, SubItemsText.data(), size_t(SubItemsText.size()) * sizeof(char16_t));
+        const QStringView subs = QStringView(all).sliced(Text.size() + 1);
+        QVarLengthArray<qsizetype, 16> starts;  // column c starts at starts[c], -1: empty
+        starts.append(Text.isEmpty() ? -1 : 0);
+        for (qsizetype from = 0; starts.size() < columns;) {
+            const qsizetype tab = subs.indexOf(QChar(u'\t'), from);
+            const QStringView part = subs.sliced(from, (tab < 0 ? subs.size() : tab) - from);
+            starts.append(part.isEmpty() || part == u"-" ? -1 : Text.size() + 1 + from);
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
+        auto* row = static_cast<ListItem*>(item);
+        // The last column first, so the row's cells grow once.
+        for (int c = columns - 1; c >= 1; --c) {
+            if (c >= starts.size() || starts[c] < 0)
+                row->setCellText(c, QString());
+        }
+        if (Text.isEmpty())
+            row->setCellText(0, QString());
+        // Runs of columns that show something, each kept as parts of the one text.
+        const int shown = int(std::min<qsizetype>(starts.size(), std::max(columns, 1)));
+        int lastRun = shown;
+        while (lastRun > 0 && starts[lastRun - 1] < 0)
+            --lastRun;
+        for (int c = 0; c < shown;) {
+            if (starts[c] < 0) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < shown && starts[c] >= 0)
+                ++c;
+            if (c == lastRun)
+                row->setPackedTexts(std::move(all), first, starts.data() + first, c - first);
+            else
+                row->setPackedTexts(all, first, starts.data() + first, c - first);
+        }
+    });
+    p(50100, [&] {
+        require(lvw);
+        lvw->insertPreparedRow(item);
+        lvw->placeInSortOrder(item);
+        lvw->viewport()->update();
+    });
+    return item;
 }
 
 } // namespace listview

@@ -44,6 +44,13 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index = std::nullop
                            std::optional<QString> SubItemsText = std::nullopt,
                            std::optional<uint32_t> Color = std::nullopt, std::optional<int> Bold = std::nullopt);
 
+// lvwAddRow with an index, a key, a text and sub-item texts and nothing else,
+// given as views: the same procedure, the same trace and the same row. The row
+// keeps its texts in one text and a key "k" + number as its number, so a
+// window filling a large list from one reused buffer allocates once per row.
+QTreeWidgetItem* lvwAddTextRow(ListView* lvw, int Index, QStringView Key, QStringView Text,
+                               QStringView SubItemsText);
+
 // Sorts `CurrentListView` by one column and reverses the list's one sort order
 // on every call (the first call on a fresh list sorts descending). `Index` is
 // 0 for the main text, k for sub-item k: the clicked header's position minus 1,
