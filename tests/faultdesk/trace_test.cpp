@@ -139,3 +139,53 @@ TEST_F(FaultDeskTest, ParameterWithoutAnyEntryStillLands)
     desk().CallStackParam("x", QVariant(1));
     EXPECT_EQ(desk().trace(), QStringList{"\tx:\t1"});
 }
+
+// Short texts and whole numbers are kept in the trace line itself, longer texts
+// shared; however a value was kept and whatever its line held before, it reads
+// the same. Every slot of the trace is reused several times here, each time by
+// a value kept another way than the one before.
+TEST_F(FaultDeskTest, TextsAndNumbersReadTheSameHoweverTheyAreKept)
+{
+    const QString tabbed = QStringLiteral("Müller Hans\t3\tLuftgewehr\t12,50");
+    const QList<QString> texts{
+        QString(),
+        QStringLiteral("k1"),
+        tabbed,
+        QString(56, u'ä'),
+        QString(57, u'ß'),
+        tabbed.repeated(10),
+        QString(1, QChar(0)) + QStringLiteral("nach NUL"),
+    };
+    const QList<int> numbers{0, -7, 2147483647, -2147483647 - 1};
+    const QString entry = QStringLiteral("14:03:22 [Module1] Public Sub p()");
+    // A parameter on an empty trace is the newest line until an entry comes.
+    desk().CallStackParam("x", QStringLiteral("vorab"));
+    QStringList expected{"\tx:\tvorab"};  // newest first
+    for (int round = 0; round < 60; ++round) {
+        Procedure p("Module1", "p", "Public Sub p()");
+        QString line;
+        switch (round % 3) {
+        case 0: {
+            const QString& text = texts[round % texts.size()];
+            p.param("Text", text);
+            line = "\tText:\t" + text;
+            break;
+        }
+        case 1: {
+            const QString& text = texts[(round + 3) % texts.size()];
+            p.param("Text", QStringView(text));
+            line = "\tText:\t" + text;
+            break;
+        }
+        default: {
+            const int number = numbers[round % numbers.size()];
+            p.param("Index", number);
+            line = "\tIndex:\t" + QString::number(number);
+            break;
+        }
+        }
+        expected.prepend(line);
+        expected.prepend(entry);
+        ASSERT_EQ(desk().trace(), expected.mid(0, 40)) << "round " << round;
+    }
+}
