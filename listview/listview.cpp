@@ -501,7 +501,12 @@ void ListView::insertPreparedRow(QTreeWidgetItem* item)
         const bool last = m_preparedPosition >= rowCount();
         if (first || last) {
             (first ? m_batchTop : m_batchEnd).append(item);
-            registerRow(item);
+            // A prepared row is always a ListItem.
+            const auto* row = static_cast<const ListItem*>(item);
+            if (row->m_keyNumber >= 0)
+                m_keys.insertNumber(row->m_keyNumber, item);
+            else if (!row->m_key.isEmpty())
+                m_keys.insert(row->m_key, item);
             return;
         }
         flushBatch();

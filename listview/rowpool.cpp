@@ -18,11 +18,13 @@ namespace listview {
 
 namespace {
 
-// A slab is aligned to its size, so a block finds its slab by masking.
-constexpr std::size_t SlabBytes = std::size_t(1) << 16;
+// A slab stays below the size the heap hands out as separately mapped pages:
+// mapping and unmapping them for every list filled and emptied would cost
+// more than the rows themselves.
+constexpr std::size_t SlabBytes = std::size_t(32) << 10;
 constexpr std::size_t Alignment = alignof(std::max_align_t);
 
-std::size_t roundUp(std::size_t n, std::size_t to)
+constexpr std::size_t roundUp(std::size_t n, std::size_t to)
 {
     return (n + to - 1) / to * to;
 }
@@ -33,20 +35,32 @@ struct RowPool::Slab {
     RowPool* pool;
     Slab* prev;       // in the pool's list of slabs with a free block
     Slab* next;
-    void* freeBlocks; // given back, each holding the next
+    char* freeBlocks; // given back, linked through their links
     int used;
     int fresh;        // blocks from here on were never handed out
     bool listed;
-
-    char* block(int i) { return reinterpret_cast<char*>(this) + HeaderBytes + std::size_t(i) * pool->m_blockSize; }
-    static const std::size_t HeaderBytes;
 };
 
-const std::size_t RowPool::Slab::HeaderBytes = roundUp(sizeof(RowPool::Slab), Alignment);
+namespace {
+
+// Before every block: its slab, and the next free block while it is free.
+struct BlockHead {
+    RowPool::Slab* slab;
+    char* nextFree;
+};
+constexpr std::size_t HeadBytes = roundUp(sizeof(BlockHead), Alignment);
+constexpr std::size_t SlabHeadBytes = roundUp(sizeof(RowPool::Slab), Alignment);
+
+BlockHead* headOf(char* block)
+{
+    return reinterpret_cast<BlockHead*>(block - HeadBytes);
+}
+
+} // namespace
 
 RowPool::RowPool(std::size_t blockSize)
-    : m_blockSize(roundUp(blockSize < sizeof(void*) ? sizeof(void*) : blockSize, Alignment))
-    , m_blocksPerSlab(int((SlabBytes - Slab::HeaderBytes) / m_blockSize))
+    : m_blockSize(roundUp(blockSize, Alignment))
+    , m_blocksPerSlab(int((SlabBytes - SlabHeadBytes) / (HeadBytes + m_blockSize)))
 {
     if (m_blocksPerSlab < 1)
         throw std::bad_alloc();
@@ -54,14 +68,14 @@ RowPool::RowPool(std::size_t blockSize)
 
 RowPool::~RowPool()
 {
-    // Slabs still in use belong to rows still alive; only the spare goes.
-    if (m_spare)
-        std::free(m_spare);
+    // Slabs still in use belong to rows still alive; only the spare ones go.
+    while (m_spare)
+        std::free(std::exchange(m_spare, m_spare->next));
 }
 
 RowPool::Slab* RowPool::newSlab()
 {
-    void* memory = std::aligned_alloc(SlabBytes, SlabBytes);
+    void* memory = std::malloc(SlabBytes);
     if (!memory)
         throw std::bad_alloc();
     auto* slab = static_cast<Slab*>(memory);
@@ -71,7 +85,7 @@ RowPool::Slab* RowPool::newSlab()
     slab->used = 0;
     slab->fresh = 0;
     slab->listed = false;
-    ROWPOOL_POISON(slab->block(0), std::size_t(m_blocksPerSlab) * m_blockSize);
+    ROWPOOL_POISON(reinterpret_cast<char*>(slab) + SlabHeadBytes, SlabBytes - SlabHeadBytes);
     ++m_slabs;
     return slab;
 }
@@ -80,21 +94,28 @@ void* RowPool::allocate()
 {
     Slab* slab = m_free;
     if (!slab) {
-        slab = m_spare ? std::exchange(m_spare, nullptr) : newSlab();
+        if (m_spare) {
+            slab = std::exchange(m_spare, m_spare->next);
+            --m_spareCount;
+        } else {
+            slab = newSlab();
+        }
         slab->prev = nullptr;
         slab->next = nullptr;
         slab->listed = true;
         m_free = slab;
     }
-    void* block;
+    char* block;
     if (slab->freeBlocks) {
         block = slab->freeBlocks;
-        ROWPOOL_UNPOISON(block, m_blockSize);
-        slab->freeBlocks = *static_cast<void**>(block);
+        slab->freeBlocks = headOf(block)->nextFree;
     } else {
-        block = slab->block(slab->fresh++);
-        ROWPOOL_UNPOISON(block, m_blockSize);
+        block = reinterpret_cast<char*>(slab) + SlabHeadBytes + std::size_t(slab->fresh++) * (HeadBytes + m_blockSize)
+            + HeadBytes;
+        ROWPOOL_UNPOISON(block - HeadBytes, HeadBytes);
+        headOf(block)->slab = slab;
     }
+    ROWPOOL_UNPOISON(block, m_blockSize);
     if (++slab->used == m_blocksPerSlab) {
         // Full: off the list until a block comes back.
         m_free = slab->next;
@@ -106,15 +127,16 @@ void* RowPool::allocate()
     return block;
 }
 
-void RowPool::deallocate(void* block)
+void RowPool::deallocate(void* memory)
 {
-    if (!block)
+    if (!memory)
         return;
-    auto* slab = reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(SlabBytes - 1));
+    char* block = static_cast<char*>(memory);
+    Slab* slab = headOf(block)->slab;
     RowPool* pool = slab->pool;
-    *static_cast<void**>(block) = slab->freeBlocks;
-    slab->freeBlocks = block;
     ROWPOOL_POISON(block, pool->m_blockSize);
+    headOf(block)->nextFree = slab->freeBlocks;
+    slab->freeBlocks = block;
     --slab->used;
     if (!slab->listed) {
         slab->prev = nullptr;
@@ -137,11 +159,14 @@ void RowPool::release(Slab* slab)
     if (slab->next)
         slab->next->prev = slab->prev;
     slab->listed = false;
-    if (!m_spare) {
+    if (m_spareCount < MaxSpare) {
         // Emptied: starts afresh when it is taken again.
         slab->freeBlocks = nullptr;
         slab->fresh = 0;
+        slab->prev = nullptr;
+        slab->next = m_spare;
         m_spare = slab;
+        ++m_spareCount;
         return;
     }
     --m_slabs;

@@ -134,7 +134,7 @@ TEST(RowPool, SlabsGoBackWhenTheirBlocksDo)
     for (size_t i = 1; i < sorted.size(); ++i)
         EXPECT_GE(static_cast<char*>(sorted[i]) - static_cast<char*>(sorted[i - 1]), 200);
     // Every other block back, then the rest: a slab is given up once empty,
-    // and one empty slab is kept.
+    // and a few empty slabs are kept.
     for (size_t i = 0; i < blocks.size(); i += 2)
         listview::RowPool::deallocate(blocks[i]);
     EXPECT_EQ(pool.slabCount(), slabs);
@@ -143,8 +143,22 @@ TEST(RowPool, SlabsGoBackWhenTheirBlocksDo)
     EXPECT_EQ(pool.slabCount(), slabs);
     for (void* block : blocks)
         listview::RowPool::deallocate(block);
-    EXPECT_EQ(pool.slabCount(), 1);
+    EXPECT_EQ(pool.slabCount(), slabs);
+    EXPECT_EQ(pool.spareCount(), slabs);
     void* again = pool.allocate();
-    EXPECT_EQ(pool.slabCount(), 1);
+    EXPECT_EQ(pool.slabCount(), slabs);
+    EXPECT_EQ(pool.spareCount(), slabs - 1);
     listview::RowPool::deallocate(again);
+
+    // Beyond the kept ones, empty slabs go back to the heap.
+    blocks.clear();
+    const int many = (listview::RowPool::MaxSpare + 10) * 320;
+    for (int i = 0; i < many; ++i)
+        blocks.push_back(pool.allocate());
+    const int peak = pool.slabCount();
+    EXPECT_GT(peak, listview::RowPool::MaxSpare);
+    for (void* block : blocks)
+        listview::RowPool::deallocate(block);
+    EXPECT_EQ(pool.spareCount(), listview::RowPool::MaxSpare);
+    EXPECT_EQ(pool.slabCount(), listview::RowPool::MaxSpare);
 }
