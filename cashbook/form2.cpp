@@ -105,24 +105,20 @@ QString displayName(const store::Mitglied& m)
 template <qsizetype N>
 void writeDecimal(TextBuffer<N>& out, qint64 value, char16_t before = 0)
 {
-    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    int digits = 1;
-    for (quint64 rest = magnitude; rest >= 10; rest /= 10)
-        ++digits;
-    const int lead = (before ? 1 : 0) + (value < 0 ? 1 : 0);
-    out.resize(lead + digits);
-    char16_t* const begin = out.data();
-    char16_t* to = begin;
-    if (before)
-        *to++ = before;
-    if (value < 0)
-        *to++ = u'-';
-    char16_t* end = begin + lead + digits;
-    quint64 rest = magnitude;
+    char16_t text[24];
+    char16_t* const end = text + 24;
+    char16_t* at = end;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
     do {
-        *--end = char16_t(u'0' + rest % 10);
+        *--at = char16_t(u'0' + rest % 10);
         rest /= 10;
     } while (rest);
+    if (value < 0)
+        *--at = u'-';
+    if (before)
+        *--at = before;
+    out.resize(end - at);
+    std::memcpy(out.data(), at, size_t(end - at) * sizeof(char16_t));
 }
 
 QString decimalText(qint64 value, char16_t before = 0)
