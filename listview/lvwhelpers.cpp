@@ -51,6 +51,17 @@ QString keyForValue(double value)
     return u'-' + digits;
 }
 
+// Puts a prepared row into its list however the procedure is left.
+struct PutIn {
+    ListView* list = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    ~PutIn()
+    {
+        if (list)
+            list->insertPreparedRow(row);
+    }
+};
+
 // What a cell held before the sort replaced its text by its key.
 struct SavedCell {
     QTreeWidgetItem* item;
@@ -130,16 +141,8 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
     int columns = 0;
     QTreeWidgetItem* item = nullptr;
     // The row is filled before it goes into the list, so the list sees one
-    // insertion and no cell changes; it goes in however the procedure is left.
-    struct PutIn {
-        ListView* list = nullptr;
-        QTreeWidgetItem* row = nullptr;
-        ~PutIn()
-        {
-            if (list)
-                list->insertPreparedRow(row);
-        }
-    } putIn;
+    // insertion and no cell changes.
+    PutIn putIn;
 
     p(50010, [&] {
         require(lvw);
@@ -367,15 +370,7 @@ QTreeWidgetItem* lvwAddTextRow(ListView* lvw, int Index, QStringView Key, QStrin
 
     int columns = 0;
     QTreeWidgetItem* item = nullptr;
-    struct PutIn {
-        ListView* list = nullptr;
-        QTreeWidgetItem* row = nullptr;
-        ~PutIn()
-        {
-            if (list)
-                list->insertPreparedRow(row);
-        }
-    } putIn;
+    PutIn putIn;
 
     p(50010, [&] {
         require(lvw);
