@@ -40,6 +40,32 @@ void BM_FillMemberList(benchmark::State& state)
 }
 BENCHMARK(BM_FillMemberList)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The same rows given as views of buffers reused from row to row, as the cash
+// book fills its member lists.
+void BM_FillMemberListFromViews(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    // The texts are made outside the timed loop: the figure is the list's.
+    QStringList keys, numbers, names;
+    for (int i = 1; i <= rows; ++i) {
+        keys << QStringLiteral("k%1").arg(i);
+        numbers << QString::number((i * 7919) % (rows + 1));
+        names << memberName(i);
+    }
+    for (auto _ : state) {
+        listview::ListView list;
+        setUpList(list);
+        listview::FillBatch batch(&list, rows);
+        for (int i = 0; i < rows; ++i)
+            listview::lvwAddTextRow(&list, 1, keys[i], numbers[i], names[i]);
+        batch.finish();
+        listview::LVColumnWidth(&list, true);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_FillMemberListFromViews)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 // Refilling a list the user has sorted: every row takes its sorted place.
 void BM_FillSortedList(benchmark::State& state)
 {
