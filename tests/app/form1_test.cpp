@@ -347,8 +347,9 @@ TEST_F(Form1Test, ButtonsWithoutAWindowDoNothing)
         QTest::mouseClick(form.button(c.button), Qt::LeftButton);
         const QStringList trace = faultdesk::FaultDesk::instance().trace();
         EXPECT_TRUE(trace[0].endsWith(QLatin1Char(' ') + QString::fromLatin1(c.entry))) << trace[0].toStdString();
-        if (QByteArray(c.button) == "Command3(0)")
+        if (QByteArray(c.button) == "Command3(0)") {
             EXPECT_EQ(trace[1], QStringLiteral("\tIndex:\t0"));
+        }
     }
     EXPECT_TRUE(answers.failures().isEmpty());
     EXPECT_EQ(answers.endProgramCalls(), 0);

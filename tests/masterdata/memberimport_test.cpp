@@ -250,9 +250,10 @@ TEST_F(MemberImport, ShortLineGoesToTheDialogAndNextSkipsJustThatLine)
         seenDuringDialog = members();
         const QStringList trace = faultdesk::FaultDesk::instance().trace();
         EXPECT_FALSE(trace.isEmpty());
-        if (!trace.isEmpty())
+        if (!trace.isEmpty()) {
             EXPECT_TRUE(trace.first().endsWith(QStringLiteral(" [Module1] Public Sub txt055import()")))
                 << trace.first().toStdString();
+        }
         return int(faultdesk::NextStatement);
     });
     import(file);
