@@ -51,14 +51,37 @@ QString keyForValue(double value)
     return u'-' + digits;
 }
 
-// Puts a prepared row into its list however the procedure is left.
-struct PutIn {
+// The first two statements of lvwAddRow: the list's columns, and a new row
+// prepared at Index (at the end without one). The row goes into its list
+// however the procedure is left.
+struct NewRow {
+    int columns = 0;
+    QTreeWidgetItem* item = nullptr;
     ListView* list = nullptr;
-    QTreeWidgetItem* row = nullptr;
-    ~PutIn()
+
+    void prepare(faultdesk::Procedure& p, ListView* lvw, std::optional<int> Index)
+    {
+        p(50010, [&] {
+            require(lvw);
+            columns = lvw->columnCount();
+        });
+        p(50020, [&] {
+            require(lvw);
+            if (Index) {
+                if (*Index < 1 || *Index > lvw->rowCount() + 1)
+                    platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
+                item = lvw->prepareRow(*Index - 1);
+            } else {
+                item = lvw->prepareRow(lvw->rowCount());
+            }
+            list = lvw;
+        });
+    }
+
+    ~NewRow()
     {
         if (list)
-            list->insertPreparedRow(row);
+            list->insertPreparedRow(item);
     }
 };
 
@@ -138,28 +161,12 @@ QTreeWidgetItem* lvwAddRow(ListView* lvw, std::optional<int> Index, std::optiona
         p.param(QStringLiteral("Index"), *Index);
     p.param(QStringLiteral("lvw"), faultdesk::typeParam);
 
-    int columns = 0;
-    QTreeWidgetItem* item = nullptr;
     // The row is filled before it goes into the list, so the list sees one
     // insertion and no cell changes.
-    PutIn putIn;
-
-    p(50010, [&] {
-        require(lvw);
-        columns = lvw->columnCount();
-    });
-    p(50020, [&] {
-        require(lvw);
-        if (Index) {
-            if (*Index < 1 || *Index > lvw->rowCount() + 1)
-                platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
-            item = lvw->prepareRow(*Index - 1);
-        } else {
-            item = lvw->prepareRow(lvw->rowCount());
-        }
-        putIn.list = lvw;
-        putIn.row = item;
-    });
+    NewRow newRow;
+    newRow.prepare(p, lvw, Index);
+    const int& columns = newRow.columns;
+    QTreeWidgetItem* const& item = newRow.item;
     p(50030, [&] {
         if (Key) {
             require(item);
@@ -368,22 +375,10 @@ QTreeWidgetItem* lvwAddTextRow(ListView* lvw, int Index, QStringView Key, QStrin
     p.param(QStringLiteral("Index"), Index);
     p.param(QStringLiteral("lvw"), faultdesk::typeParam);
 
-    int columns = 0;
-    QTreeWidgetItem* item = nullptr;
-    PutIn putIn;
-
-    p(50010, [&] {
-        require(lvw);
-        columns = lvw->columnCount();
-    });
-    p(50020, [&] {
-        require(lvw);
-        if (Index < 1 || Index > lvw->rowCount() + 1)
-            platform::raiseError(35600, QStringLiteral("Index außerhalb des gültigen Bereichs"));
-        item = lvw->prepareRow(Index - 1);
-        putIn.list = lvw;
-        putIn.row = item;
-    });
+    NewRow newRow;
+    newRow.prepare(p, lvw, Index);
+    const int& columns = newRow.columns;
+    QTreeWidgetItem* const& item = newRow.item;
     p(50030, [&] {
         require(item);
         lvw->setKey(item, Key);
