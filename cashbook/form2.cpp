@@ -51,13 +51,6 @@ const QString Module = QStringLiteral("Form2");
 using store::shownText;
 using store::trimBlanks;
 
-// A text up to its first NUL.
-QStringView upToNul(const QString& text)
-{
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? QStringView(text) : QStringView(text).left(nul);
-}
-
 // Texts written into a buffer that a fill reuses row after row.
 template <qsizetype N>
 using TextBuffer = QVarLengthArray<char16_t, N>;
@@ -78,12 +71,8 @@ QString textOf(const TextBuffer<N>& text)
 template <qsizetype N>
 void writeDisplayName(TextBuffer<N>& out, const store::Mitglied& m)
 {
-    QStringView name = upToNul(m.name);
-    while (!name.isEmpty() && name.front() == u' ')
-        name = name.sliced(1);
-    while (!name.isEmpty() && name.back() == u' ')
-        name.chop(1);
-    const QStringView vorname = upToNul(m.vorname);
+    const QStringView name = store::blanksTrimmed(store::shownView(m.name));
+    const QStringView vorname = store::shownView(m.vorname);
     out.resize(name.size() + 1 + vorname.size());
     char16_t* to = out.data();
     if (!name.isEmpty())
@@ -903,10 +892,8 @@ void Form2::zeigeAbend()
             desAbends = rawInt16(raw, TeilnehmerAbend) == m_state.akt_abend;
             derVeranstaltung = mehrtaegig && rawInt16(raw, TeilnehmerVeranstaltung) == m_state.akt_veranstaltung;
             // Only the lines that show or count are taken apart.
-            if (desAbends || derVeranstaltung) {
-                t = store::Teilnehmer{};
-                t = store::Teilnehmer::decode(raw.data(), raw.size());
-            }
+            if (desAbends || derVeranstaltung)
+                store::Teilnehmer::decode(raw.data(), raw.size(), t);
         });
         if (desAbends) {
             p(50060, [&] {

@@ -217,6 +217,17 @@ void FaultDesk::CallStackParam(const QString& paramName, const QVariant& value)
     }
 }
 
+namespace {
+
+// "\t" + name + ":\t" + value: a parameter line as read.
+QString paramLine(const QString& name, QStringView value)
+{
+    QString text = QLatin1Char('\t') + name + QStringLiteral(":\t");
+    return text.append(value);
+}
+
+} // namespace
+
 QString FaultDesk::render(const TraceLine& line)
 {
     switch (line.kind) {
@@ -226,18 +237,15 @@ QString FaultDesk::render(const TraceLine& line)
     case TraceLine::EntryText:
         return hhmmss(QTime::fromMSecsSinceStartOfDay(line.msecsOfDay)) + line.first;
     case TraceLine::Param:
-        return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + renderValue(line.value);
+        return paramLine(line.first, renderValue(line.value));
     case TraceLine::ParamText:
         break;
     case TraceLine::ParamInt:
-        return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + renderValue(QVariant(line.intValue));
+        return paramLine(line.first, renderValue(QVariant(line.intValue)));
     case TraceLine::ParamShort:
-    {
-        QString text = QLatin1Char('\t') + line.first + QStringLiteral(":\t");
-        return text.append(QStringView(line.shortText.data(), line.shortLength));
+        return paramLine(line.first, QStringView(line.shortText.data(), line.shortLength));
     }
-    }
-    return QLatin1Char('\t') + line.first + QStringLiteral(":\t") + line.second;
+    return paramLine(line.first, line.second);
 }
 
 QStringList FaultDesk::trace() const

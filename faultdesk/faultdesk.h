@@ -229,6 +229,8 @@ private:
     // and the slot a new parameter is written into (below the newest line).
     inline TraceLine& newEntrySlot();
     inline TraceLine& newParamSlot();
+    // The next slot of the ring, below the newest line.
+    inline TraceLine& ringSlot();
     // A parameter line holding a short text; a longer one is returned, to be
     // given its text.
     inline TraceLine* shortParamLine(const QString& paramName, QStringView renderedValue);
@@ -273,18 +275,13 @@ private:
 };
 
 // Every procedure and parameter of the program comes through here, so these
-// are inline and copy a text by sharing it.
+// are inline; a text is shared, or copied into its line when short.
 
 FaultDesk::TraceLine& FaultDesk::newEntrySlot()
 {
     if (m_hasTop) {
-        // The entry before goes into the ring, above its parameters; when the
-        // trace is full the oldest line goes.
-        if (m_traceCount + 1 == MaxTraceEntries) {
-            m_traceFirst = m_traceFirst + 1 == MaxTraceEntries ? 0 : m_traceFirst + 1;
-            --m_traceCount;
-        }
-        traceLine(m_traceCount++).takeOver(m_top);
+        // The entry before goes into the ring, above its parameters.
+        ringSlot().takeOver(m_top);
     }
     m_hasTop = true;
     return m_top;
@@ -295,6 +292,12 @@ FaultDesk::TraceLine& FaultDesk::newParamSlot()
     // On an empty trace a parameter is the newest line itself.
     if (!m_hasTop)
         return newEntrySlot();
+    return ringSlot();
+}
+
+FaultDesk::TraceLine& FaultDesk::ringSlot()
+{
+    // When the trace is full the oldest line goes.
     if (m_traceCount + 1 == MaxTraceEntries) {
         m_traceFirst = m_traceFirst + 1 == MaxTraceEntries ? 0 : m_traceFirst + 1;
         --m_traceCount;

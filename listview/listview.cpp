@@ -90,7 +90,7 @@ ListItem::~ListItem()
 {
     // The key lives here, so it is given free before the row leaves the list.
     if (ListView* list = owningList(this); list && hasKey())
-        list->forgetKey(*this);
+        list->unregisterRow(*this);
 }
 
 QString ListItem::key() const
@@ -502,11 +502,7 @@ void ListView::insertPreparedRow(QTreeWidgetItem* item)
         if (first || last) {
             (first ? m_batchTop : m_batchEnd).append(item);
             // A prepared row is always a ListItem.
-            const auto* row = static_cast<const ListItem*>(item);
-            if (row->m_keyNumber >= 0)
-                m_keys.insertNumber(row->m_keyNumber, item);
-            else if (!row->m_key.isEmpty())
-                m_keys.insert(row->m_key, item);
+            registerRow(*static_cast<ListItem*>(item));
             return;
         }
         flushBatch();
@@ -568,7 +564,7 @@ void ListView::setKey(QTreeWidgetItem* item, QStringView newKey)
     if (holder && holder != item)
         platform::raiseError(35602, QStringLiteral("Schlüssel ist nicht eindeutig in Auflistung"));
     if (row->hasKey())
-        unregisterRow(row);
+        unregisterRow(*row);
     row->m_keyNumber = qint32(number);
     row->m_key = QString();
 }
@@ -592,7 +588,7 @@ void ListView::setKey(QTreeWidgetItem* item, const QString& newKey, QString* tak
                 platform::raiseError(35602, QStringLiteral("Schlüssel ist nicht eindeutig in Auflistung"));
         }
         if (row->hasKey())
-            unregisterRow(row);
+            unregisterRow(*row);
         if (taken)
             row->setOwnKey(std::move(*taken));
         else
@@ -631,15 +627,28 @@ int ListView::recordNumber(const QTreeWidgetItem* item)
     return int(n);
 }
 
-void ListView::forgetKey(const ListItem& row)
+void ListView::registerRow(ListItem& row)
 {
-    unregisterRow(&row);
+    if (row.m_keyNumber >= 0)
+        m_keys.insertNumber(row.m_keyNumber, &row);
+    else if (!row.m_key.isEmpty())
+        m_keys.insert(row.m_key, &row);
+}
+
+void ListView::unregisterRow(const ListItem& row)
+{
+    if (row.m_keyNumber >= 0) {
+        if (m_keys.valueNumber(row.m_keyNumber) == &row)
+            m_keys.removeNumber(row.m_keyNumber);
+    } else if (!row.m_key.isEmpty() && m_keys.value(row.m_key) == &row) {
+        m_keys.remove(row.m_key);
+    }
 }
 
 void ListView::registerRow(QTreeWidgetItem* item)
 {
-    if (const auto* row = dynamic_cast<const ListItem*>(item); row && row->m_keyNumber >= 0) {
-        m_keys.insertNumber(row->m_keyNumber, item);
+    if (auto* row = dynamic_cast<ListItem*>(item)) {
+        registerRow(*row);
         return;
     }
     const QString k = key(item);
@@ -649,9 +658,8 @@ void ListView::registerRow(QTreeWidgetItem* item)
 
 void ListView::unregisterRow(const QTreeWidgetItem* item)
 {
-    if (const auto* row = dynamic_cast<const ListItem*>(item); row && row->m_keyNumber >= 0) {
-        if (m_keys.valueNumber(row->m_keyNumber) == item)
-            m_keys.removeNumber(row->m_keyNumber);
+    if (const auto* row = dynamic_cast<const ListItem*>(item)) {
+        unregisterRow(*row);
         return;
     }
     const QString k = key(item);

@@ -237,8 +237,9 @@ protected:
 
 private:
     friend class ListItem;
-    // A row of the list is being deleted: its key is free again.
-    void forgetKey(const ListItem& row);
+    // A row's key into and out of the index (a row being deleted gives its key free).
+    void registerRow(ListItem& row);
+    void unregisterRow(const ListItem& row);
     void registerRow(QTreeWidgetItem* item);
     void unregisterRow(const QTreeWidgetItem* item);
     void registerKeys(int first, int last);

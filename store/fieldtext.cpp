@@ -10,13 +10,8 @@ QString shownText(const QString& text)
 
 QString trimBlanks(const QString& text)
 {
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b);
+    const QStringView kept = blanksTrimmed(text);
+    return text.mid(kept.data() - text.constData(), kept.size());
 }
 
 } // namespace store

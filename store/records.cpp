@@ -1,6 +1,7 @@
 #include "records.h"
 
 #include "cp1252.h"
+#include "fieldtext.h"
 #include "numbers.h"
 
 #include <QLocale>
@@ -401,27 +402,21 @@ double Favorit::number() const
 {
     // One reading for the list, the take-over and the compaction alike, so a
     // damaged favourite is reported wherever it is met (error 13).
-    const qsizetype nul = mitgliedsnr.indexOf(QChar(u'\0'));
-    const QStringView text = nul < 0 ? QStringView(mitgliedsnr) : QStringView(mitgliedsnr).left(nul);
+    const QStringView text = shownView(mitgliedsnr);
     // The usual field, digits with blanks around them, read here directly: the
     // regional reading gives the same number for it wherever the digits are
     // the plain ones. Anything else goes the regional way.
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    if (to > from && to - from <= 15) {
+    const QStringView digits = blanksTrimmed(text);
+    if (!digits.isEmpty() && digits.size() <= 15) {
         double value = 0.0;
-        qsizetype i = from;
-        for (; i < to; ++i) {
-            const char16_t c = text[i].unicode();
+        qsizetype i = 0;
+        for (; i < digits.size(); ++i) {
+            const char16_t c = digits[i].unicode();
             if (c < u'0' || c > u'9')
                 break;
             value = value * 10.0 + double(c - u'0');
         }
-        if (i == to && QLocale().zeroDigit() == u"0")
+        if (i == digits.size() && QLocale().zeroDigit() == u"0")
             return value;
     }
     return platform::toDoubleRegional(text.toString());
