@@ -1,3 +1,4 @@
+#include "datafolder.h"
 #include "form1.h"
 #include "startup.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    if (!app::enterDataFolderFromCommandLine(QApplication::arguments()))
+        return 1;
     // Form1 ends the program itself; closing it never returns here.
     std::unique_ptr<app::Form1> form(app::startProgram());
     return QApplication::exec();
