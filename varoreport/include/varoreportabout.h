@@ -1,5 +1,6 @@
 #pragma once
-// The about window and facts about the control library varoreportv104.
+/// \file varoreportabout.h
+/// The about window and the facts about the library it shows.
 #include <QDialog>
 #include <QPicture>
 #include <QString>
@@ -16,42 +17,71 @@
 
 class QLabel;
 
+/// The control's helpers: about window, property pages, font objects and
+/// property bags.
 namespace varo {
 
-// The library's title, "Version: " with major.revision ("Version: 1.04") and its description.
+/// The library's title, "varoreportv104".
 VAROREPORT_EXPORT QString libraryTitle();
+/// "Version: " followed by the major version, "." and the revision as two
+/// digits: "Version: 1.04" for the library 1.0.4.
 VAROREPORT_EXPORT QString libraryVersionText();
+/// One line that says what the library does (English).
 VAROREPORT_EXPORT QString libraryDescription();
 
-// Where the about window's links go. By default the desktop's URL handler;
-// a host or a test may route them elsewhere. An empty function restores the default.
+/// Opens a link of the about window.
 using UrlOpener = std::function<void(const QUrl&)>;
+/// Routes the about window's web and mail links to \p opener instead of the
+/// desktop's URL handler (a host with its own browser, a test). An empty
+/// function goes back to the desktop's handler. A link that does not open
+/// shows nothing special.
 VAROREPORT_EXPORT void setUrlOpener(UrlOpener opener);
 
 class MessageArea;
 
-// The about window: a painted banner, title and version, two paragraphs of
-// tagged text and the web and mail links. Any click on the window or a key closes it.
+/// The about window of the control, opened by varoreport::AboutBox() or
+/// showAboutBox(): a painted side banner, the library's title and version,
+/// two paragraphs of the maker's text and a web and a mail link.
+///
+/// Moving the mouse over a link colours it blue and the other black; a
+/// left click on a link (or the small picture beside it) opens it through
+/// the opener of setUrlOpener(). A click anywhere else on the window or on a
+/// message area, or any key, closes the window.
 class VAROREPORT_EXPORT FrmAbout : public QDialog {
     Q_OBJECT
 public:
+    /// Makes the window with its texts rendered and its banner painted;
+    /// exec() shows it modally.
     explicit FrmAbout(QWidget* parent = nullptr);
     ~FrmAbout() override;
 
-    // Renders one tagged paragraph into message area 0 or 1.
+    /// Renders one paragraph into message area \p index (0 or 1; any other
+    /// index does nothing), replacing what it held. The tags \<b\>, \<i\>,
+    /// \<u\> and their closing tags (any case) switch bold, italic and
+    /// underline on and off; words wrap at the area's right edge. A text that
+    /// is empty after trimming leaves the area blank.
     void PrintTag(const QString& text, int index);
-    // Paints the side banner.
+    /// Paints the side banner again: a colour gradient and the word "Varo98"
+    /// reading upwards.
     void Draw();
-    // What the message area holds, as drawn by PrintTag.
+    /// What message area \p index (0 or 1) holds, as PrintTag() drew it;
+    /// an empty picture for any other index.
     QPicture messagePicture(int index) const;
 
+    /// The web link of the window.
     static QUrl webUrl();
+    /// The mail link of the window (a "mailto:" address).
     static QUrl mailUrl();
 
 protected:
+    /// Colours the links on hover and opens them on a left click; a click on
+    /// a message area closes the window.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Any key closes the window.
     void keyPressEvent(QKeyEvent* event) override;
+    /// A click on the window closes it.
     void mousePressEvent(QMouseEvent* event) override;
+    /// Moving over the window turns both links black.
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -66,7 +96,8 @@ private:
     MessageArea* m_message[2] = {nullptr, nullptr};
 };
 
-// Opens the about window modally over parent, closing one that is open first.
+/// Opens the about window modally over \p parent; one that is open already
+/// is closed first. Returns when the window closes.
 VAROREPORT_EXPORT void showAboutBox(QWidget* parent);
 
 } // namespace varo
