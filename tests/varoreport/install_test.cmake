@@ -18,7 +18,7 @@ foreach(f ${LIBDIR}/libvaroreportv104.so.1.0.4 ${LIBDIR}/libvaroreportv104.so.1 
           ${LIBDIR}/cmake/varoreportv104/varoreportv104Config.cmake
           ${LIBDIR}/cmake/varoreportv104/varoreportv104ConfigVersion.cmake
           ${PLUGIN_DIR}/libvaroreportplugin.so
-          bin/rangeledger share/applications/rangeledger.desktop
+          bin/rangeledger share/applications/org.rangeledger.Zielkasse.desktop
           share/icons/hicolor/scalable/apps/rangeledger.svg)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
