@@ -1,19 +1,27 @@
 #pragma once
-// The printers of the system, as the control sees them.
+/// \file cprinter.h
+/// The printers of the system, as the control sees them.
 #include "varoreport.h"
 
 #include <QString>
 
 class QWidget;
 
+/// The system's printers: the default one, a printer's port and its
+/// properties dialog. The control keeps one for PrintIt() and its
+/// printer members; a host may make its own. While a VaroReportPrinters
+/// stand-in is installed, GetPrinterPort() and DefaultPrinter() answer from it.
 class VAROREPORT_EXPORT cPrinter {
 public:
-    // Opens the printer by name and shows its properties owned by FormHwnd;
-    // nothing when there is no such printer.
+    /// Shows the properties dialog of the printer named \p sPrinterName,
+    /// owned by \p FormHwnd, and returns when it closes; nothing when there
+    /// is no such printer.
     void ShowPrinterProperties(const QString& sPrinterName, QWidget* FormHwnd);
-    // The port (device URI) of the installed printer whose name equals
-    // PDeviceName ignoring case (the last such printer); "" when none.
+    /// The port (device URI, such as "ipp://..." or "cups-pdf:/") of the
+    /// installed printer whose name equals \p PDeviceName ignoring case (the
+    /// last such printer); "" when there is none.
     QString GetPrinterPort(const QString& PDeviceName) const;
-    // The system's default printer; 91 when no installed printer has its name.
+    /// The name of the system's default printer; throws 91 (object not set)
+    /// when there is none or no installed printer has its name.
     QString DefaultPrinter() const;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Stands in for the system's printers while it is installed: a list of
-// printer names with their ports, a default, and where the output goes.
-// For tests and for hosts that print without a printer (to PDF files).
+/// \file varoreportprinters.h
+/// A stand-in for the system's printers, for tests and for hosts that print
+/// without a printer (to PDF files).
 #include "varoreport.h"
 
 #include <QMap>
@@ -11,15 +11,23 @@
 
 class QPrinter;
 
+/// Stands in for the system's printers while it is installed: a list of
+/// printer names with their ports, a default, and where the output goes.
+/// Every control and cPrinter of the process sees the stand-in instead of the
+/// system's printers, from install() to uninstall().
+///
+/// A host that wants PDF files instead of sheets installs a stand-in whose
+/// #prepare sets `QPrinter::PdfFormat` and an output file name.
 struct VAROREPORT_EXPORT VaroReportPrinters {
-    QStringList names;                 // installed printers, in order
-    QString defaultName;               // "" for none
-    QMap<QString, QString> ports;      // name -> port
-    // Called on every printer the control prints with, after it is set up
-    // (for example to send the output to a PDF file).
+    QStringList names;                 ///< The installed printers, in order.
+    QString defaultName;               ///< The default printer; "" for none.
+    QMap<QString, QString> ports;      ///< Each printer's port (device URI), by name.
+    /// Called on every printer the control prints with, after it is set up
+    /// (for example to send the output to a PDF file).
     std::function<void(QPrinter&)> prepare;
 
-    // Installs a stand-in (replacing any other); uninstall() goes back to the system's printers.
+    /// Installs \p printers as the stand-in, replacing any other.
     static void install(const VaroReportPrinters& printers);
+    /// Goes back to the system's printers.
     static void uninstall();
 };
