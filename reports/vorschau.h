@@ -2,6 +2,8 @@
 #include "drawingsurface.h"
 #include "reportkinds.h"
 #include "reportselection.h"
+#include "pagemetrics.h"
+#include "previewwidgets.h"
 #include "printers.h"
 
 #include <QMainWindow>
@@ -26,85 +28,6 @@ class ProgramState;
 }
 
 namespace reports {
-
-// A scroll bar whose range runs from `minimum` at its left (top) end to
-// `maximum` at the other end, also when the maximum is the smaller number
-// (a canvas narrower than the viewport gives -10 ... -1353). QScrollBar holds
-// 0 ... |maximum - minimum|; the values here are the mapped ones.
-class RangeScrollBar : public QScrollBar {
-    Q_OBJECT
-public:
-    explicit RangeScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
-
-    void setMappedRange(int minimum, int maximum);
-    int mappedMinimum() const { return m_min; }
-    int mappedMaximum() const { return m_max; }
-    int mappedValue() const { return toMapped(value()); }
-    void setMappedValue(int value);
-
-signals:
-    void mappedValueChanged(int value);
-
-private:
-    int toMapped(int barValue) const { return m_max >= m_min ? m_min + barValue : m_min - barValue; }
-    int toBar(int value) const { return m_max >= m_min ? value - m_min : m_min - value; }
-
-    int m_min = 0;
-    int m_max = 0;
-};
-
-// The up-down control: two arrow buttons; the program keeps the count.
-class UpDownControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpDownControl(QWidget* parent = nullptr);
-    QToolButton* upButton() const { return m_up; }
-    QToolButton* downButton() const { return m_down; }
-
-signals:
-    void upClicked();
-    void downClicked();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QToolButton* m_up;
-    QToolButton* m_down;
-};
-
-// One scroll bar as SizeScrolls sets it, in twips.
-struct ScrollSetting {
-    int left = 0;
-    int top = 0;
-    int length = 0;                    // width of the horizontal, height of the vertical bar
-    int minimum = 0;
-    int maximum = 0;
-    int smallStep = 0;
-    int largeStep = 0;
-};
-
-// SizeScrolls' arithmetic for a viewport and a canvas (twips). The maxima are
-// 16-bit integers: error 6 when one does not fit.
-std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, const QSize& canvas,
-                                                       int vScrollWidth);
-
-// What GetPhysicalPageSize measures, in the unit asked for.
-struct PhysicalPageSize {
-    int32_t pLeft = 0;
-    int32_t pTop = 0;
-    int32_t pWidth = 0;
-    int32_t pHeight = 0;
-    int32_t pRight = 0;
-    int32_t pBottom = 0;
-};
-
-// Measures a printer: its sheet, and the unprintable margins left, top, right
-// and bottom, in ScaleMode (1 twips, 2 points, 3 device pixels, 5 inches,
-// 6 millimetres, 7 centimetres), each to the nearest whole number.
-void GetPhysicalPageSize(const platform::printers::Metrics& Printer, int32_t& pLeft, int32_t& pTop,
-                         int32_t& pWidth, int32_t& pHeight, int32_t& pRight, int32_t& pBottom,
-                         int16_t ScaleMode = 6);
 
 // The report preview "vorschau": runs the generator of letzte_ausgabe onto its
 // page canvases Document(1) ... Document(n) (as many as the report needs),

@@ -1,0 +1,102 @@
+#include "previewwidgets.h"
+
+#include "drawingsurface.h"
+#include "units.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <cstdlib>
+
+namespace reports {
+
+RangeScrollBar::RangeScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent)
+{
+    connect(this, &QScrollBar::valueChanged, this, [this](int v) { emit mappedValueChanged(toMapped(v)); });
+}
+
+void RangeScrollBar::setMappedRange(int minimum, int maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+    setRange(0, std::abs(maximum - minimum));
+}
+
+void RangeScrollBar::setMappedValue(int value)
+{
+    setValue(toBar(value));
+}
+
+UpDownControl::UpDownControl(QWidget* parent)
+    : QWidget(parent)
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
+{
+    m_up->setArrowType(Qt::UpArrow);
+    m_down->setArrowType(Qt::DownArrow);
+    m_up->setAutoRepeat(true);
+    m_down->setAutoRepeat(true);
+    m_up->setAccessibleName(QStringLiteral("Eine Kopie mehr"));
+    m_down->setAccessibleName(QStringLiteral("Eine Kopie weniger"));
+    connect(m_up, &QToolButton::clicked, this, &UpDownControl::upClicked);
+    connect(m_down, &QToolButton::clicked, this, &UpDownControl::downClicked);
+}
+
+void UpDownControl::resizeEvent(QResizeEvent*)
+{
+    const int half = height() / 2;
+    m_up->setGeometry(0, 0, width(), half);
+    m_down->setGeometry(0, half, width(), height() - half);
+}
+
+PageCanvas::PageCanvas(const RecordedReport& pages, int number, QWidget* parent)
+    : QWidget(parent)
+    , m_pages(pages)
+    , m_number(number)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PageCanvas::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.fillRect(rect(), Qt::white);
+    if (m_number > m_pages.pageCount())
+        return;
+    painter.scale(1.0 / platform::units::TwipsPerPixel, 1.0 / platform::units::TwipsPerPixel);
+    m_pages.page(m_number).replay(painter);
+}
+
+QFont systemBold(const QFont& base)
+{
+    QFont f = base;
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
+
+QIcon printerIcon(bool swap)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7.5, 2.5, 9, 7));          // paper in
+    p.setBrush(QColor(0x70, 0x70, 0x70));
+    p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 14.5, 11, 7));         // paper out
+    if (swap) {
+        p.setPen(QPen(QColor(0x00, 0x60, 0xc0), 2));
+        p.drawLine(QPointF(15, 5), QPointF(22, 5));
+        p.drawLine(QPointF(19, 2), QPointF(22, 5));
+        p.drawLine(QPointF(19, 8), QPointF(22, 5));
+    }
+    return QIcon(pm);
+}
+
+} // namespace reports

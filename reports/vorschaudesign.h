@@ -1,0 +1,31 @@
+#pragma once
+#include "units.h"
+
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+
+// The preview window's designed sizes and its twips-to-pixels helpers, shared
+// by the window's layout and its handlers.
+namespace reports::vorschaudesign {
+
+// Designed sizes (twips) of controls the layout arithmetic uses.
+inline constexpr int HScrollHeight = 255;
+inline constexpr int VScrollWidth = 255;
+inline constexpr int DesignedScreenWidth = 15360;
+inline constexpr int DesignedCanvasLeft = 330;
+
+inline const char* const TwipsSize = "twipsSize";
+
+inline int toPixels(double twips)
+{
+    return int(std::lround(twips / platform::units::TwipsPerPixel));
+}
+
+inline QRect pixelRect(const QRect& twips)
+{
+    using platform::units::px;
+    return QRect(px(twips.left()), px(twips.top()), px(std::max(0, twips.width())), px(std::max(0, twips.height())));
+}
+
+} // namespace reports::vorschaudesign
