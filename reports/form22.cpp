@@ -1,6 +1,7 @@
 #include "form22.h"
 
 #include "procedure.h"
+#include "systemprinters.h"
 #include "programstate.h"
 #include "windows.h"
 
@@ -88,10 +89,10 @@ void Form22::Form_Load()
         Combo2->setCurrentIndex(-1);
     });
     p(50030, [&] {
-        // The printer at position druckerindex now, whatever stands there.
-        const int position = int(m_state.druckerindex);
-        if (m_state.druckerindex > 0 && position <= names.size())
-            Combo2->setEditText(names[position - 1]);
+        // The printer the program prints on, by its name: after the list
+        // changed, the position would name another one.
+        if (m_state.druckerindex > 0)
+            Combo2->setEditText(m_printers.currentName());
     });
 }
 
@@ -117,8 +118,11 @@ void Form22::showPrinterInPreview()
     QWidget* preview = store::WindowRegistry::instance().find(QStringLiteral("vorschau"));
     if (!preview)
         return;
-    if (auto* text4 = preview->findChild<QLineEdit*>(QStringLiteral("Text4")))
-        text4->setText(m_printers.currentName());
+    if (auto* text4 = preview->findChild<QLineEdit*>(QStringLiteral("Text4"))) {
+        const QString name = m_printers.currentName();
+        const QStringList installed = m_printers.installed ? m_printers.installed() : QStringList();
+        text4->setText(installed.contains(name) ? name : missingPrinterText(name));
+    }
 }
 
 void Form22::Command1_Click()

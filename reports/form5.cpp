@@ -131,23 +131,13 @@ void Form5::createControls()
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
-    // A typed text stands for the entry it names, or for nothing.
-    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        faultdesk::Procedure p(Module, QStringLiteral("Combo1_Change"), QStringLiteral("Private Sub Combo1_Change()"));
-        p(50010, [&] { m_state.ausgabe_optionen[1] = numberOfText(Combo1, veranstaltung_nr); });
-    });
-    connect(Combo3->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        faultdesk::Procedure p(Module, QStringLiteral("Combo3_Change"), QStringLiteral("Private Sub Combo3_Change()"));
-        p(50010, [&] { m_state.ausgabe_optionen[2] = numberOfText(Combo3, abend_nr); });
-    });
+    // Only a pick from the list chooses an event or an evening. A combo box
+    // would also take a typed text that equals an entry as a pick when the
+    // field is left; the typed text stays a text ("Ausgabe starten" stores it).
+    for (QComboBox* combo : {Combo1, Combo3})
+        QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-}
-
-int16_t Form5::numberOfText(const QComboBox* combo, const std::vector<int16_t>& numbers)
-{
-    const int index = combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    return index >= 0 && size_t(index) < numbers.size() ? numbers[size_t(index)] : 0;
 }
 
 void Form5::Form_Load()

@@ -61,8 +61,6 @@ private:
     void createControls();
     // Shows the selection that belongs to report option i.
     void arrange(int i);
-    // The record number a typed text stands for: its first equal entry, else 0.
-    static int16_t numberOfText(const QComboBox* combo, const std::vector<int16_t>& numbers);
 
     store::ProgramState& m_state;
 };

@@ -131,7 +131,7 @@ void drawList(ReportHost& host, store::ProgramState& state, const QString& proce
             frame.ypos += 0.7;
         }) && p(50070, [&] {
             // No page of only a header after the last line.
-            if (frame.ypos >= PageFrame::PageBreakCm && i + 1 < n)
+            if (frame.atPageEnd() && i + 1 < n)
                 frame.neue_seite();
         });
         if (!ok)

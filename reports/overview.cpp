@@ -154,8 +154,18 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
     MoneyTexts money;
     // A line that would stand at the break or below continues on the next page.
     auto keepOnSheet = [&] {
-        if (frame.ypos >= PageFrame::PageBreakCm)
+        if (frame.atPageEnd())
             frame.neue_seite();
+    };
+    // Inside an evening's block the continued page names the evening again,
+    // so its lines are not read as another evening's.
+    auto keepBlockOnSheet = [&](const Evening& e) {
+        if (!frame.atPageEnd())
+            return;
+        frame.neue_seite();
+        frame.cell(0.5, trimmedField(e.bezeichnung) + QStringLiteral(" (Forts.)"));
+        frame.cell(4.0, trimmedField(e.datum));
+        frame.ypos += 0.4;
     };
 
     p(50050, [&] { frame.start(caption); });
@@ -177,14 +187,14 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
             ok = ok && p(50080, [&] { frame.ypos += 0.4; });
             for (size_t j = 0; ok && j < e.lines.size(); ++j) {
                 const Line& l = e.lines[j];
-                ok = p(50090, [&] { keepOnSheet(); }) && p(50091, [&] {
+                ok = p(50090, [&] { keepBlockOnSheet(e); }) && p(50091, [&] {
                     frame.cell(6.0, shownText(l.name));
                     frame.cell(spalteSerien, QString::number(platform::toInt32(l.serien)));
                     frame.cell(spalteEinnahmen, money(l.betrag));
                     frame.ypos += 0.4;
                 });
             }
-            ok = ok && p(50100, [&] { frame.ypos += 0.4; }) && p(50101, [&] { keepOnSheet(); });
+            ok = ok && p(50100, [&] { frame.ypos += 0.4; }) && p(50101, [&] { keepBlockOnSheet(e); });
         }
         ok = ok && p(50110, [&] {
             frame.cell(7.0, QString::number(e.lines.size()));
@@ -192,7 +202,7 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
             frame.cell(spalteEinnahmen, money(e.takings));
             frame.ypos += 0.7;
         }) && p(50120, [&] {
-            if (frame.ypos >= PageFrame::PageBreakCm && a + 1 < evenings.size())
+            if (frame.atPageEnd() && a + 1 < evenings.size())
                 frame.neue_seite();
         });
         if (!ok)

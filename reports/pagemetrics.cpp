@@ -4,11 +4,26 @@
 #include "procedure.h"
 #include "runtimeerror.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace reports {
 
 namespace {
+
 const QString Module = QStringLiteral("vorschau");
+
+// A bar's end kept within the 16-bit range of the bar's values: a viewport
+// wider than about 32,000 twips (a 4K or an ultrawide screen) would put the
+// end of a narrower page below it. The page is narrower than the viewport
+// then, so the clamped range still shows all of it.
+int clampToBar(double maximum)
+{
+    return int(std::clamp(std::round(maximum), double(INT16_MIN), double(INT16_MAX)));
 }
+
+} // namespace
 
 std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, const QSize& canvas, int vScrollWidth)
 {
@@ -17,7 +32,7 @@ std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, co
     h.top = viewport.top() + viewport.height();
     h.length = viewport.width();
     h.minimum = -10;
-    h.maximum = platform::toInt16(double(canvas.width()) + 300 - viewport.width());
+    h.maximum = clampToBar(double(canvas.width()) + 300 - viewport.width());
     h.smallStep = 500;
     h.largeStep = viewport.width();
 
@@ -26,7 +41,7 @@ std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, co
     v.top = viewport.top();
     v.length = viewport.height();
     v.minimum = -10;
-    v.maximum = platform::toInt16(double(canvas.height()) + 50 - viewport.height());
+    v.maximum = clampToBar(double(canvas.height()) + 50 - viewport.height());
     v.smallStep = 500;
     v.largeStep = viewport.height();
     return {h, v};

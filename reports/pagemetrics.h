@@ -22,7 +22,7 @@ struct ScrollSetting {
 };
 
 // SizeScrolls' arithmetic for a viewport and a canvas (twips). The maxima are
-// 16-bit integers: error 6 when one does not fit.
+// 16-bit integers, held within that range.
 std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, const QSize& canvas,
                                                        int vScrollWidth);
 

@@ -30,4 +30,9 @@ PrinterAccess systemPrinterAccess()
     return access;
 }
 
+QString missingPrinterText(const QString& name)
+{
+    return name + QStringLiteral(" (nicht mehr installiert)");
+}
+
 } // namespace reports

@@ -9,4 +9,7 @@ namespace reports {
 // protocol print on it.
 PrinterAccess systemPrinterAccess();
 
+// How the preview names a chosen printer that is no longer installed.
+QString missingPrinterText(const QString& name);
+
 } // namespace reports

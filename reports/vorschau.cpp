@@ -6,6 +6,7 @@
 #include "procedure.h"
 #include "programstate.h"
 #include "runtimeerror.h"
+#include "systemprinters.h"
 #include "units.h"
 #include "vorschaudesign.h"
 #include "windows.h"
@@ -137,7 +138,8 @@ QWidget* vorschau::Document(int number) const
 
 void vorschau::showPrinterName(const QString& name)
 {
-    Text4->setText(name);
+    // A chosen printer that was removed is named as missing, not replaced.
+    Text4->setText(name.isEmpty() || platform::printers::isInstalled(name) ? name : missingPrinterText(name));
 }
 
 void vorschau::finishReport()
@@ -191,7 +193,7 @@ void vorschau::Form_Load()
     });
     p(50020, [&] { printer = store::selectCurrentPrinter(m_state); });
     p(50030, [&] {
-        Text4->setText(printer);
+        showPrinterName(printer);
         if (!printer.isEmpty())
             m_prs->setToolTip(printer);
     });

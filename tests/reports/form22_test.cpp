@@ -4,6 +4,7 @@
 #include "programstate.h"
 #include "windows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,8 +41,8 @@ protected:
     }
     reports::PrinterAccess access()
     {
-        return {[this] { return installed; }, [this](int position) { current = position; },
-                [this] { return installed.value(current); }};
+        return {[this] { return installed; }, [this](int position) { current = installed.value(position); },
+                [this] { return current; }};
     }
     reports::Form22& open()
     {
@@ -59,7 +60,7 @@ protected:
     store::ProgramState& s = store::ProgramState::instance();
     faultdesk::ScopedAnswers answers;
     QStringList installed = {"PDF", "Laser", "Laser", "Tinte"};
-    int current = 0;
+    QString current = QStringLiteral("PDF");
     std::unique_ptr<QWidget> preview;
     QLineEdit* text4 = nullptr;
     std::unique_ptr<reports::Form22> form;
@@ -77,18 +78,22 @@ TEST_F(Form22Test, OpensWithThePrintersAndTheChosenOne)
     EXPECT_EQ(f.Combo2->itemText(3), QStringLiteral("Tinte"));
     EXPECT_EQ(f.Combo2->currentText(), QString());
 
-    // The number is kept; it names whatever printer stands there now.
+    // The field names the printer in use by its name, wherever the list has
+    // it now; a removed one is still named (the preview names it missing).
     struct Case {
         float index;
+        QString inUse;
         QStringList printers;
         QString shown;
     };
-    const Case cases[] = {{2, {"PDF", "Laser", "Laser", "Tinte"}, "Laser"},
-                          {4, {"PDF", "Laser", "Laser", "Tinte"}, "Tinte"},
-                          {2, {"Neu", "Anderer"}, "Anderer"},
-                          {3, {"Neu", "Anderer"}, ""}};
+    const Case cases[] = {{2, "Laser", {"PDF", "Laser", "Laser", "Tinte"}, "Laser"},
+                          {4, "Tinte", {"PDF", "Laser", "Laser", "Tinte"}, "Tinte"},
+                          {2, "Laser", {"Neu", "Anderer", "Laser"}, "Laser"},
+                          {3, "Tinte", {"Neu", "Anderer"}, "Tinte"},
+                          {0, "PDF", {"Neu", "PDF"}, ""}};
     for (const Case& c : cases) {
         s.druckerindex = c.index;
+        current = c.inUse;
         installed = c.printers;
         EXPECT_EQ(open().Combo2->currentText(), c.shown) << c.index;
     }
@@ -98,7 +103,7 @@ TEST_F(Form22Test, APickSwitchesAtOnceAndTheFirstOfEqualNamesWins)
 {
     reports::Form22& f = open();
     pick(f.Combo2, 2); // the second "Laser"
-    EXPECT_EQ(current, 1);
+    EXPECT_EQ(current, QStringLiteral("Laser"));
     EXPECT_EQ(s.druckerindex, 2.0f);
     EXPECT_EQ(text4->text(), QStringLiteral("Laser"));
 
@@ -107,7 +112,7 @@ TEST_F(Form22Test, APickSwitchesAtOnceAndTheFirstOfEqualNamesWins)
     EXPECT_EQ(s.druckerindex, 4.0f);
     QTest::mouseClick(f.Command1, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(current, 3);
+    EXPECT_EQ(current, QStringLiteral("Tinte"));
     EXPECT_EQ(text4->text(), QStringLiteral("Tinte"));
 
     // Opened again it shows the printer picked.
@@ -119,7 +124,7 @@ TEST_F(Form22Test, ListChangedSincePickingUsesTheListOfNow)
     reports::Form22& f = open();
     installed = {"Tinte", "PDF"};
     pick(f.Combo2, 3); // "Tinte" in the list as opened, first in the system's list now
-    EXPECT_EQ(current, 0);
+    EXPECT_EQ(current, QStringLiteral("Tinte"));
     EXPECT_EQ(s.druckerindex, 1.0f);
     installed = {"PDF"};
     pick(f.Combo2, 3); // gone: nothing changes
@@ -128,9 +133,17 @@ TEST_F(Form22Test, ListChangedSincePickingUsesTheListOfNow)
 
 TEST_F(Form22Test, EscPressesDruckerWechseln)
 {
+    // Esc where the user has the focus: in the printer field, typing.
     reports::Form22& f = open();
-    current = 3;
-    QTest::keyClick(&f, Qt::Key_Escape);
+    current = QStringLiteral("Tinte");
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo2->setFocus();
+    QTest::keyClicks(f.Combo2, QStringLiteral("Neu"));
+    ASSERT_TRUE(f.Combo2->hasFocus() || f.Combo2->lineEdit()->hasFocus());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
     EXPECT_EQ(text4->text(), QStringLiteral("Tinte"));
     EXPECT_EQ(s.druckerindex, 0.0f);

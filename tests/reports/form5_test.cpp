@@ -1,5 +1,7 @@
 #include "faultdesk.h"
+#include "drawingsurface.h"
 #include "form5.h"
+#include "overview.h"
 #include "programstate.h"
 #include "settings.h"
 #include "windows.h"
@@ -241,17 +243,49 @@ TEST_F(Form5Test, YearEventAndEveningLists)
     EXPECT_EQ(s.ausgabe_optionen[1], 0);
     EXPECT_EQ(items(f.Combo3), QStringList({"Alle", "KS Abend 1", "VM Abend 1", "KS Abend 2", "Pokal", "KS 2022"}));
 
-    // A typed text stands for its first equal entry, or for nothing.
-    f.Combo3->lineEdit()->clear();
-    QTest::keyClicks(f.Combo3->lineEdit(), QStringLiteral("Pokal"));
-    EXPECT_EQ(s.ausgabe_optionen[2], 4);
-    QTest::keyClicks(f.Combo3->lineEdit(), QStringLiteral("x"));
-    EXPECT_EQ(s.ausgabe_optionen[2], 0);
-    f.Combo1->lineEdit()->clear();
-    QTest::keyClicks(f.Combo1->lineEdit(), QStringLiteral("Vereinsmeisterschaft"));
-    EXPECT_EQ(s.ausgabe_optionen[1], 3);
-    QTest::keyClicks(f.Combo1->lineEdit(), QStringLiteral("!"));
-    EXPECT_EQ(s.ausgabe_optionen[1], 0);
+}
+
+TEST_F(Form5Test, TypingChangesNoChoice)
+{
+    // Only a pick from a list chooses an event or an evening; a typed text,
+    // matching an entry or not, leaves the numbers and so the report alone.
+    reports::Form5& f = open();
+    QTest::mouseClick(f.ausgabe[1], Qt::LeftButton);
+    pick(f.Combo2, QStringLiteral("2021"));
+    pick(f.Combo1, QStringLiteral("Königsschießen"));
+    pick(f.Combo3, QStringLiteral("KS Abend 2"));
+    ASSERT_EQ(s.ausgabe_optionen[1], 2);
+    ASSERT_EQ(s.ausgabe_optionen[2], 3);
+    const struct {
+        QComboBox* combo;
+        const char* typed;
+    } typing[] = {{f.Combo3, "Unbekannt"}, {f.Combo3, "KS Abend 1"}, {f.Combo1, "Niemand"},
+                  {f.Combo1, "Vereinsmeisterschaft"}};
+    for (const auto& t : typing) {
+        t.combo->lineEdit()->clear();
+        QTest::keyClicks(t.combo->lineEdit(), QString::fromUtf8(t.typed));
+        EXPECT_EQ(s.ausgabe_optionen[1], 2) << t.typed;
+        EXPECT_EQ(s.ausgabe_optionen[2], 3) << t.typed;
+        // Nor when the field is left, or Enter is pressed in it.
+        emit t.combo->lineEdit()->editingFinished();
+        QTest::keyClick(t.combo->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(s.ausgabe_optionen[1], 2) << t.typed;
+        EXPECT_EQ(s.ausgabe_optionen[2], 3) << t.typed;
+        EXPECT_EQ(t.combo->currentText(), QString::fromUtf8(t.typed));
+    }
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    EXPECT_EQ(s.ausgabe_veranst, QStringLiteral("Vereinsmeisterschaft"));
+    EXPECT_EQ(s.ausgabe_welcher, QStringLiteral("KS Abend 1"));
+    // The overview of one evening still shows the evening picked.
+    reports::RecordedReport report;
+    reports::ausgabe_schießabend(report, s);
+    ASSERT_EQ(report.pageCount(), 1);
+    QStringList texts;
+    for (const auto& t : report.page(1).texts())
+        texts << t.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("KS Abend 2"))) << texts.join(u',').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("KS Abend 1")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("VM Abend 1")));
 }
 
 TEST_F(Form5Test, StartStoresTheChoiceAndShowsAFreshPreview)

@@ -1,7 +1,10 @@
 #include "listfixture.h"
 #include "memberlist.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using reporttest::ReportData;
 
@@ -119,6 +122,58 @@ TEST_F(MemberList, PageBreaks)
         EXPECT_EQ(column(last, 2.0).size(), c.onLastPage + 1);
         if (c.onLastPage > 0) {
             EXPECT_EQ(lineAt(last, 3.2).section(u'|', 0, 0), QString::number(c.members - c.onLastPage + 1));
+        }
+    }
+}
+
+TEST_F(MemberList, PageTestOverMarginsAndCounts)
+{
+    // Body lines from margin + 3.2 cm in steps of 0.7; a page ends with the
+    // line that brings ypos to 26 cm or more. With 0.4 cm the 32nd line lands
+    // exactly on 26, which binary sums of 0.7 miss by a hair.
+    struct Margin {
+        double cm;
+        int perPage;
+    };
+    const Margin margins[] = {{0.0, 33}, {0.1, 33}, {0.4, 32}, {1.0, 32}};
+    for (const Margin m : margins) {
+        for (int count : {m.perPage - 1, m.perPage, m.perPage + 1, 2 * m.perPage, 2 * m.perPage + 1}) {
+            for (const bool participants : {false, true}) {
+                s.closeFiles();
+                QFile::remove(dir.filePath(QStringLiteral("mitglieder.dat")));
+                QFile::remove(dir.filePath(QStringLiteral("teilnehmer.dat")));
+                s.openAll();
+                for (int i = 1; i <= count; ++i) {
+                    const QString name = QStringLiteral("Name%1").arg(i, 4, 10, QLatin1Char('0'));
+                    if (participants)
+                        addLine(1, int16_t(i), name + QStringLiteral(" V"), 1, 1);
+                    else
+                        addMember(int16_t(i), name, QStringLiteral("V"), QStringLiteral("01.01.1980"));
+                }
+                s.ausgabe_mitgliederliste = 1;
+                report.setRandOben(m.cm);
+                if (participants)
+                    reports::ausgabe_teilnehmer(report, s);
+                else
+                    reports::ausgabe_mitglieder(report, s);
+                const int pages = (count + m.perPage - 1) / m.perPage;
+                const QString what = QStringLiteral("margin %1, %2 lines, %3")
+                                         .arg(m.cm)
+                                         .arg(count)
+                                         .arg(participants ? "participants" : "members");
+                ASSERT_EQ(report.pageCount(), pages) << what.toStdString();
+                EXPECT_EQ(report.seitenzahl(), pages) << what.toStdString();
+                for (int p = 1; p <= pages; ++p) {
+                    const int onPage = std::min(m.perPage, count - (p - 1) * m.perPage);
+                    EXPECT_EQ(column(report.page(p), 2.0).size(), onPage + 1) << what.toStdString() << " page " << p;
+                    // Each page begins at its first body line below the repeated header.
+                    EXPECT_EQ(lineAt(report.page(p), m.cm + 3.2).section(u'|', 0, 0),
+                              QString::number((p - 1) * m.perPage + 1))
+                        << what.toStdString() << " page " << p;
+                    for (const auto& t : report.page(p).texts())
+                        EXPECT_LT(t.y, 26.0 * 567 - 1) << what.toStdString() << " " << t.text.toStdString();
+                }
+            }
         }
     }
 }

@@ -2,6 +2,10 @@
 #include "overview.h"
 #include "reportkinds.h"
 
+#include <QFile>
+
+#include <algorithm>
+
 using reporttest::ReportData;
 
 namespace {
@@ -136,10 +140,11 @@ TEST_F(Overview, Selections)
     EXPECT_EQ(report.caption(), QStringLiteral("Alle Veranstaltungen"));
 }
 
-TEST_F(Overview, LongBlockContinuesOnANewPage)
+TEST_F(Overview, LongBlockContinuesOnANewPageUnderTheEveningsName)
 {
     // Top margin 0.1: the evening stands at 3.3 cm, its lines from 3.7 cm in
-    // steps of 0.4; line 57 would stand at 26.1 cm and goes to page 2 at 3.3 cm.
+    // steps of 0.4; line 57 would stand at 26.1 cm and goes to page 2, below
+    // the evening's name marked as continued.
     report.setRandOben(0.1);
     addEvening(QStringLiteral("Lang"), QStringLiteral("05.03.2021"), 1);
     addEvening(QStringLiteral("Kurz"), QStringLiteral("06.03.2021"), 1);
@@ -164,14 +169,89 @@ TEST_F(Overview, LongBlockContinuesOnANewPage)
     names.removeAll(QStringLiteral("Teilnehmer"));
     ASSERT_EQ(names.size(), 61);
     EXPECT_EQ(names[59], QStringLiteral("Teilnehmer 60"));
+    // Page 1 is drawn as without the continuation: the name once, at 3.3 cm.
+    EXPECT_EQ(lineAt(report.page(1), 3.3), QStringLiteral("Lang|05.03.2021"));
     EXPECT_EQ(lineAt(report.page(1), 25.7).section(u'|', 0, 0).trimmed(), QStringLiteral("Teilnehmer 56"));
-    EXPECT_EQ(lineAt(report.page(2), 3.3).section(u'|', 0, 0).trimmed(), QStringLiteral("Teilnehmer 57"));
-    // Lines 58-60 at 3.7, 4.1, 4.5; the summary at 5.3; "Kurz" at 6.0, its line
-    // at 6.4, its summary at 7.2; the totals 0.7 + 1.0 below.
-    EXPECT_EQ(lineAt(report.page(2), 5.3), QStringLiteral("60|60|90,00 €"));
-    EXPECT_EQ(lineAt(report.page(2), 6.0), QStringLiteral("Kurz|06.03.2021"));
-    EXPECT_EQ(lineAt(report.page(2), 7.2), QStringLiteral("1|2|3,00 €"));
-    EXPECT_EQ(lineAt(report.page(2), 8.9), QStringLiteral("Gesamt:|61|62|93,00 €"));
+    EXPECT_EQ(eveningNames(), QStringList({"Lang", "Lang (Forts.)", "Kurz"}));
+    EXPECT_EQ(lineAt(report.page(2), 3.3), QStringLiteral("Lang (Forts.)|05.03.2021"));
+    EXPECT_EQ(lineAt(report.page(2), 3.7).section(u'|', 0, 0).trimmed(), QStringLiteral("Teilnehmer 57"));
+    // Lines 58-60 at 4.1, 4.5, 4.9; the summary at 5.7; "Kurz" at 6.4, its
+    // line at 6.8, its summary at 7.6; the totals 0.7 + 1.0 below.
+    EXPECT_EQ(lineAt(report.page(2), 5.7), QStringLiteral("60|60|90,00 €"));
+    EXPECT_EQ(lineAt(report.page(2), 6.4), QStringLiteral("Kurz|06.03.2021"));
+    EXPECT_EQ(lineAt(report.page(2), 7.6), QStringLiteral("1|2|3,00 €"));
+    EXPECT_EQ(lineAt(report.page(2), 9.3), QStringLiteral("Gesamt:|61|62|93,00 €"));
+}
+
+TEST_F(Overview, SummaryContinuedAloneStandsUnderTheEveningsName)
+{
+    // 56 lines end at 25.7 cm; with the gap ypos is 26.5 and only the
+    // evening's summary goes to page 2. 54 lines leave the summary on page 1
+    // (the grand totals go to page 2 then, without the evening's name).
+    report.setRandOben(0.1);
+    struct Case {
+        int lines;
+        int summaryPage;
+        double summaryCm;
+    };
+    for (const Case c : {Case{54, 1, 25.7}, Case{56, 2, 3.7}}) {
+        s.closeFiles();
+        QFile::remove(dir.filePath(QStringLiteral("Kassenbuch.dat")));
+        QFile::remove(dir.filePath(QStringLiteral("teilnehmer.dat")));
+        s.openAll();
+        addEvening(QStringLiteral("Lang"), QStringLiteral("05.03.2021"), 1);
+        for (int i = 1; i <= c.lines; ++i)
+            addLine(1, int16_t(i), QStringLiteral("Teilnehmer %1").arg(i), 1, 1);
+        s.ausgabe_optionen[1] = 1;
+        s.ausgabe_tln = 1;
+        reports::ausgabe_veranstaltung(report, s);
+        ASSERT_EQ(report.pageCount(), 2) << c.lines;
+        const QString summary = QStringLiteral("%1|%1|%1,00 €").arg(c.lines);
+        EXPECT_EQ(lineAt(report.page(c.summaryPage), c.summaryCm), summary) << c.lines;
+        if (c.summaryPage == 1) {
+            EXPECT_EQ(eveningNames(), QStringList{"Lang"});
+            EXPECT_EQ(lineAt(report.page(2), 3.3), QStringLiteral("Gesamt:|54|54|54,00 €"));
+        } else {
+            EXPECT_EQ(eveningNames(), QStringList({"Lang", "Lang (Forts.)"}));
+            EXPECT_EQ(lineAt(report.page(2), 3.3), QStringLiteral("Lang (Forts.)|05.03.2021"));
+        }
+    }
+}
+
+TEST_F(Overview, PageTestOverMarginsAndCounts)
+{
+    // One line per evening from margin + 3.2 cm in steps of 0.7; the same
+    // capacities as the member list, 0.4 cm meeting 26 cm exactly.
+    struct Margin {
+        double cm;
+        int perPage;
+    };
+    const Margin margins[] = {{0.0, 33}, {0.1, 33}, {0.4, 32}, {1.0, 32}};
+    for (const Margin m : margins) {
+        for (int count : {m.perPage - 1, m.perPage, m.perPage + 1, 2 * m.perPage + 1}) {
+            s.closeFiles();
+            QFile::remove(dir.filePath(QStringLiteral("Kassenbuch.dat")));
+            s.openAll();
+            for (int i = 1; i <= count; ++i)
+                addEvening(QStringLiteral("Abend %1").arg(i), QStringLiteral("05.03.2021"), 1);
+            s.ausgabe_jahr = QStringLiteral("Alle");
+            report.setRandOben(m.cm);
+            reports::ausgabe_alles(report, s);
+            const QString what = QStringLiteral("margin %1, %2 evenings").arg(m.cm).arg(count);
+            const int eveningPages = (count + m.perPage - 1) / m.perPage;
+            ASSERT_GE(report.pageCount(), eveningPages) << what.toStdString();
+            for (int p = 1; p <= eveningPages; ++p) {
+                const int onPage = std::min(m.perPage, count - (p - 1) * m.perPage);
+                QStringList names = column(report.page(p), 0.5).filter(QStringLiteral("Abend "));
+                EXPECT_EQ(names.size(), onPage) << what.toStdString() << " page " << p;
+                EXPECT_EQ(names.value(0), QStringLiteral("Abend %1").arg((p - 1) * m.perPage + 1))
+                    << what.toStdString() << " page " << p;
+            }
+            for (int p = 1; p <= report.pageCount(); ++p)
+                for (const auto& t : report.page(p).texts())
+                    EXPECT_LT(t.y, 26.0 * 567 - 1) << what.toStdString() << " " << t.text.toStdString();
+        }
+    }
 }
 
 TEST_F(Overview, TotalsBelowTheBreakGoToANewPage)

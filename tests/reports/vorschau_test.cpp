@@ -1,10 +1,13 @@
 #include "form2.h"
+#include "form22.h"
+#include "systemprinters.h"
 #include "reportfixture.h"
 #include "vorschau.h"
 #include "windows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include "printerchoice.h"
 
 #include <QDir>
@@ -295,4 +298,143 @@ TEST_F(VorschauTest, PrintsThroughCupsOnTheDefaultPrinter)
     ASSERT_FALSE(printed.isEmpty()) << "no output from the queue " << qPrintable(defaultPrinter);
     EXPECT_EQ(pdfPages(printed), 2);
     QFile::remove(printed);
+}
+
+TEST_F(VorschauTest, WideScreensKeepTheBarsInRangeAndThePageReachable)
+{
+    // 3840 × 2160 and 5120 × 1440 pixels at 15 twips each: the viewport is far
+    // wider than the page, and the bar's far end would lie below -32768.
+    eveningWithLines(40); // two pages
+    for (const QSize screen : {QSize(3840, 2160), QSize(5120, 1440)}) {
+        vorschau::setScreenSize([screen] { return screen * 15; });
+        vorschau* v = open();
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(answers->failures().isEmpty()) << screen.width();
+        auto* container = ctl<QWidget>(v, "DocumentContainer");
+        auto* bar = ctl<reports::RangeScrollBar>(v, "HScroll1");
+        auto* vbar = ctl<reports::RangeScrollBar>(v, "VScroll1");
+        EXPECT_EQ(bar->mappedMinimum(), -10);
+        EXPECT_EQ(bar->mappedMaximum(), -32768);
+        click(v, "Command2");
+        EXPECT_EQ(text(v, "Text1"), QStringLiteral("Seite 2/2"));
+        EXPECT_TRUE(answers->failures().isEmpty()) << screen.width();
+        // The whole page can be brought into view, at either end of both bars.
+        const QRect inside(QPoint(0, 0), container->size());
+        for (const int h : {bar->minimum(), bar->maximum()}) {
+            bar->setValue(h);
+            for (const int vv : {vbar->minimum(), vbar->maximum()}) {
+                vbar->setValue(vv);
+                const QRect page = v->Document(2)->geometry();
+                if (page.height() <= container->height()) {
+                    EXPECT_TRUE(inside.contains(page)) << screen.width() << " " << h << " " << vv;
+                } else {
+                    // Taller than the viewport: the bar's ends show its top and its bottom.
+                    EXPECT_TRUE(vv == vbar->minimum() ? page.top() >= 0 : page.bottom() <= inside.bottom())
+                        << screen.width() << " " << vv;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(VorschauTest, PagePaintsSharplyAtDoubleDensity)
+{
+    // A page painted for a screen of device pixel ratio 2 has its own detail,
+    // not the ratio-1 picture blown up.
+    eveningWithLines(3);
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    QWidget* page = v->Document(1);
+    const QRect part(0, 0, 300, 120); // the title and the heads
+    auto render = [&](qreal ratio) {
+        QImage image(part.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        page->render(&image, QPoint(), QRegion(part));
+        return image;
+    };
+    const QImage one = render(1);
+    const QImage two = render(2);
+    ASSERT_EQ(two.size(), part.size() * 2);
+    // The same page: scaled down, the ratio-2 picture is close to the ratio-1 one.
+    const QImage down = two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto darkness = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        return sum / (image.width() * image.height());
+    };
+    EXPECT_GT(darkness(one), 1.0);
+    EXPECT_NEAR(darkness(down), darkness(one), darkness(one) * 0.25);
+    // Not blown up: many 2 × 2 blocks of the ratio-2 picture are not one colour.
+    const QImage up = one.scaled(two.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int mixedBlocks = 0;
+    int differing = 0;
+    for (int y = 0; y + 1 < two.height(); y += 2)
+        for (int x = 0; x + 1 < two.width(); x += 2) {
+            const QRgb a = two.pixel(x, y);
+            if (two.pixel(x + 1, y) != a || two.pixel(x, y + 1) != a || two.pixel(x + 1, y + 1) != a)
+                ++mixedBlocks;
+            if (two.pixel(x, y) != up.pixel(x, y))
+                ++differing;
+        }
+    EXPECT_GT(mixedBlocks, 200);
+    EXPECT_GT(differing, 200);
+}
+
+TEST_F(VorschauTest, ARemovedPrinterStaysGone)
+{
+    // Three queues; the middle one is chosen and then removed from the system.
+    using platform::printers::FakePrinter;
+    const FakePrinter a{QStringLiteral("Drucker A"), a4(4)};
+    const FakePrinter b{QStringLiteral("Drucker B"), a4(10)};
+    const FakePrinter c{QStringLiteral("Drucker C"), a4(0)};
+    printers->setPrinters({a, b, c}, a.name);
+    eveningWithLines(2);
+    store::WindowRegistry::instance().registerWindow(QStringLiteral("Form22"), [this] {
+        return new reports::Form22(s, reports::systemPrinterAccess());
+    });
+    auto form22 = [] {
+        return qobject_cast<reports::Form22*>(store::WindowRegistry::instance().show(QStringLiteral("Form22")));
+    };
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    reports::Form22* dialog = form22();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Combo2->setCurrentIndex(1);
+    emit dialog->Combo2->activated(1);
+    EXPECT_EQ(text(v, "Text4"), QStringLiteral("Drucker B"));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    printers->setPrinters({a, c}, a.name);
+    for (int round = 1; round <= 2; ++round) {
+        // Printing refuses; closed and asked for again, the preview names the
+        // printer as missing and still prints nowhere else.
+        v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
+        EXPECT_TRUE(printers->jobs().isEmpty()) << round;
+        ASSERT_EQ(answers->failures().size(), round);
+        EXPECT_EQ(answers->failures().last().number, 482);
+        EXPECT_TRUE(answers->failures().last().description.contains(QStringLiteral("Drucker B")));
+        v->close();
+        v = open();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(text(v, "Text4"), QStringLiteral("Drucker B (nicht mehr installiert)")) << round;
+        EXPECT_EQ(v->rand_oben(), 0.0);
+    }
+    // The printer dialog opens on the printer in use, by name, not on "Drucker C"
+    // which now stands at its position.
+    dialog = form22();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Combo2->currentText(), QStringLiteral("Drucker B"));
+    // Another printer chosen: printing goes there.
+    dialog->Combo2->setCurrentIndex(1);
+    emit dialog->Combo2->activated(1);
+    EXPECT_EQ(text(v, "Text4"), QStringLiteral("Drucker C"));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
+    EXPECT_EQ(printers->jobPrinters(), QStringList{"Drucker C"});
+    EXPECT_EQ(answers->failures().size(), 2);
 }
