@@ -68,6 +68,7 @@ public:
     qint32 foreColorFooter = 0;
     bool reportPrinted = false;
     bool printing = false;
+    bool loadRaised = false;
     QStringList pages;
     quint64 pagesGeneration = ~quint64(0);
 

@@ -1,8 +1,9 @@
 #include "cprinterdialog.h"
 
+#include "printersetupdialog.h"
 #include "printing.h"
+#include "varoreport.h"
 
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -76,6 +77,8 @@ bool cPrinterDialog::ShowPrinter()
     } else {
         QPrinter printer(QPrinter::HighResolution);
         varo::setUpPrinter(printer, before);
+        // One copy each time the dialog opens, whatever was chosen last.
+        printer.setCopyCount(1);
         QPrintDialog dialog(&printer, hWndOwner);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, !(Flags & (cdlPDHidePrintToFile | cdlPDDisablePrintToFile)));
         dialog.setOption(QAbstractPrintDialog::PrintSelection, !(Flags & cdlPDNoSelection));
@@ -98,7 +101,9 @@ bool cPrinterDialog::ShowPrinter()
         } else {
             Flags &= ~cdlPDPageNums;
         }
-        chosen = printer.printerName();
+        // A printer whose output a stand-in sends to a file is still the
+        // printer the dialog was opened on.
+        chosen = printer.outputFormat() == QPrinter::PdfFormat ? before : printer.printerName();
         settings.set = true;
         settings.copies = printer.copyCount();
         settings.duplex = printer.duplex();
@@ -112,14 +117,34 @@ bool cPrinterDialog::ShowPrinter()
 
 namespace varo {
 
-void showPrinterProperties(const QString& name, QWidget* owner)
+void showPrinterProperties(const QString& name, QWidget* owner, const QList<varoreport*>& controls)
 {
     if (!installedPrinters().contains(name))
         return;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, name);
-    QPageSetupDialog dialog(&printer, owner);
-    dialog.exec();
+    // The dialog opens on what the control's next print would use.
+    std::optional<PrinterSetup> before;
+    if (!controls.isEmpty()) {
+        printer.setPageOrientation(controls.first()->Orientation() == OPortrait ? QPageLayout::Portrait
+                                                                                 : QPageLayout::Landscape);
+        before = printerSetup(controls.first(), name);
+        if (before) {
+            printer.setPageLayout(before->layout);
+            printer.setDuplex(static_cast<QPrinter::DuplexMode>(before->duplex));
+        }
+    }
+    const QPageLayout::Orientation shown = printer.pageLayout().orientation();
+    PrinterSetupDialog dialog(name, printer.pageLayout(), printer.duplex(), owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrinterSetup setup;
+    setup.layout = dialog.pageLayout();
+    // Only an orientation the user turned (now or before) overrides the control's.
+    setup.orientationChosen = (before && before->orientationChosen) || setup.layout.orientation() != shown;
+    setup.duplex = dialog.duplex();
+    for (varoreport* control : controls)
+        rememberPrinterSetup(control, name, setup);
 }
 
 } // namespace varo

@@ -48,11 +48,6 @@ int shownNumber(const QString& text)
     return static_cast<int>(std::clamp(std::nearbyint(value), -32768.0, 32767.0));
 }
 
-int twips(int pixels)
-{
-    return static_cast<int>(platform::units::pixelsToTwips(pixels));
-}
-
 } // namespace
 
 PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& paperHeight,
@@ -273,8 +268,14 @@ void PreviewDisplay::applyZoom()
 
 void PreviewDisplay::placeSurface(int h, int v)
 {
-    m_prv->move(-static_cast<int>(std::lround(platform::units::twipsToPixels(h))),
-                toolRowHeight() - static_cast<int>(std::lround(platform::units::twipsToPixels(v))));
+    const double perPixel = m_prv->twipsPerPixel();
+    m_prv->move(-static_cast<int>(std::lround(h / perPixel)),
+                toolRowHeight() - static_cast<int>(std::lround(v / perPixel)));
+}
+
+int PreviewDisplay::twips(int pixels) const
+{
+    return static_cast<int>(pixels * m_prv->twipsPerPixel());
 }
 
 void PreviewDisplay::drawPage(int h, int v)

@@ -73,6 +73,8 @@ private:
     void selectZoom(int index);
     void printButton();
     int toolRowHeight() const;
+    // Pixels of the control in twips, at the surface's scale.
+    int twips(int pixels) const;
 
     varoreport* m_control;
     float& m_paperWidth;

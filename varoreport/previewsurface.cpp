@@ -23,9 +23,9 @@ QStringList textLines(const QString& text)
 }
 
 // Whole pixels of a size in twips, within what a widget can take.
-int pixels(double twips)
+int pixels(double twips, double twipsPerPixel)
 {
-    const double p = std::round(platform::units::twipsToPixels(twips));
+    const double p = std::round(twips / twipsPerPixel);
     return static_cast<int>(std::clamp(p, 0.0, double(QWIDGETSIZE_MAX)));
 }
 
@@ -45,7 +45,13 @@ void PreviewSurface::setPageGeometry(double scaleWidth, double scaleHeight, doub
     m_scaleHeight = scaleHeight;
     m_widthTwips = widthTwips;
     m_heightTwips = heightTwips;
-    resize(pixels(widthTwips), pixels(heightTwips));
+    resize(pixels(widthTwips, twipsPerPixel()), pixels(heightTwips, twipsPerPixel()));
+}
+
+double PreviewSurface::twipsPerPixel() const
+{
+    const int dpi = logicalDpiX();
+    return dpi > 0 ? 1440.0 / dpi : platform::units::TwipsPerPixel;
 }
 
 double PreviewSurface::textWidth(const QString& text) const
@@ -54,7 +60,7 @@ double PreviewSurface::textWidth(const QString& text) const
     double width = 0;
     for (const QString& line : textLines(text))
         width = std::max(width, metrics.horizontalAdvance(line));
-    return width * 1440.0 / logicalDpiX();
+    return width * twipsPerPixel();
 }
 
 double PreviewSurface::textHeight(const QString& text) const
@@ -82,7 +88,7 @@ void PreviewSurface::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), Qt::white);
     if (!m_list || m_scaleWidth <= 0 || m_scaleHeight <= 0)
         return;
-    PainterSurface surface(painter, logicalDpiX() / 1440.0);
+    PainterSurface surface(painter, 1.0 / twipsPerPixel());
     ReplayScale scale;
     scale.x = m_widthTwips / m_scaleWidth;
     scale.y = m_heightTwips / m_scaleHeight;

@@ -31,6 +31,10 @@ public:
     double scaleHeight() const { return m_scaleHeight; }
     double widthTwips() const { return m_widthTwips; }
     double heightTwips() const { return m_heightTwips; }
+    // Twips of the screen per pixel of the surface: 1440 over the screen's
+    // logical dots per inch. Sizing, scrolling and painting all use it, so
+    // the painted page covers the surface exactly at any density.
+    double twipsPerPixel() const;
     // Surface height over scale height: what font sizes are drawn with.
     double fontZoom() const { return m_scaleHeight > 0 ? m_heightTwips / m_scaleHeight : 0.0; }
 

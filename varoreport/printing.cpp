@@ -10,10 +10,13 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -40,6 +43,21 @@ Current& current()
     static Current state;
     return state;
 }
+
+// Per control, per printer; a control's entries go with it.
+struct ControlSetups {
+    QPointer<const QObject> control;
+    std::map<QString, PrinterSetup> byPrinter;
+};
+
+std::vector<ControlSetups>& controlSetups()
+{
+    static std::vector<ControlSetups> all;
+    std::erase_if(all, [](const ControlSetups& entry) { return entry.control.isNull(); });
+    return all;
+}
+
+} // namespace
 
 QByteArray readSpoolFile()
 {
@@ -74,6 +92,8 @@ QByteArray readSpoolFile()
         raiseFileError(error, QStringLiteral("Cannot read %1page$.tmp").arg(folder.path()));
     return data;
 }
+
+namespace {
 
 [[noreturn]] void printerError(const QString& text)
 {
@@ -129,17 +149,113 @@ void chooseCurrentPrinter(const QString& name, const ChosenSettings& settings)
     current().settings = settings;
 }
 
+void rememberPrinterSetup(const QObject* control, const QString& printer, const PrinterSetup& setup)
+{
+    std::vector<ControlSetups>& all = controlSetups();
+    auto it = std::find_if(all.begin(), all.end(), [control](const ControlSetups& e) { return e.control == control; });
+    if (it == all.end()) {
+        all.push_back(ControlSetups{control, {}});
+        it = all.end() - 1;
+    }
+    it->byPrinter[printer] = setup;
+}
+
+std::optional<PrinterSetup> printerSetup(const QObject* control, const QString& printer)
+{
+    if (!control)
+        return std::nullopt;
+    for (const ControlSetups& entry : controlSetups()) {
+        if (entry.control == control) {
+            const auto found = entry.byPrinter.find(printer);
+            if (found != entry.byPrinter.end())
+                return found->second;
+        }
+    }
+    return std::nullopt;
+}
+
 void setUpPrinter(QPrinter& printer, const QString& name)
 {
     if (!standIn())
         printer.setPrinterName(name);
+    // A stand-in may change the output format, which starts the printer
+    // object afresh: the settings chosen for the printer come after it.
+    if (standIn() && standIn()->prepare)
+        standIn()->prepare(printer, name);
     const ChosenSettings& settings = current().settings;
     if (settings.set && current().chosen == name) {
         printer.setCopyCount(settings.copies);
         printer.setDuplex(static_cast<QPrinter::DuplexMode>(settings.duplex));
     }
-    if (standIn() && standIn()->prepare)
-        standIn()->prepare(printer);
+}
+
+// Replays pages fromPage to toPage of the spool onto a paged device, the one
+// paint path of the printer and the PDF file. The painter is begun at the
+// first page that draws something and each further page starts a new sheet;
+// started tells a caller that catches a failure whether a job is open; failed
+// raises the device's own error for a sheet that cannot be begun.
+void paintPages(const QByteArray& spool, const PrintRequest& request, QPainter& painter,
+                QPagedPaintDevice& device, double pixelsPerTwip, const std::function<void(bool newPage)>& failed,
+                bool& started)
+{
+    bool sheetPending = false;
+    SpoolPageReader reader(SpoolDialect::Printer);
+
+    auto flushPage = [&] {
+        DisplayList& list = reader.list();
+        bool draws = false;
+        for (const DrawOp& op : list.ops)
+            draws = draws || op.kind != DrawOp::Font;
+        if (draws) {
+            if (!started) {
+                if (!painter.begin(&device))
+                    failed(false);
+                started = true;
+            } else if (sheetPending) {
+                if (!device.newPage())
+                    failed(true);
+            }
+            sheetPending = false;
+            PainterSurface surface(painter, pixelsPerTwip);
+            replay(list, surface, ReplayScale{});
+        }
+        reader.resetList();
+    };
+
+    int pageCounter = 0;
+    bool inRange = false;
+    qint32 lineNumber = 0;
+    qsizetype start = 0;
+    while (start < spool.size()) {
+        qsizetype end = spool.indexOf('\n', start);
+        if (end < 0)
+            end = spool.size();
+        const QByteArrayView line(spool.constData() + start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (request.lineRead)
+            request.lineRead(lineNumber);
+        const SpoolPageReader::Line kind = reader.feed(line, inRange);
+        if (reader.list().errorNumber != 0)
+            platform::raiseError(reader.list().errorNumber, reader.list().errorText);
+        if (kind == SpoolPageReader::Line::StartPage) {
+            flushPage();
+            ++pageCounter;
+            if (pageCounter > request.toPage)
+                break;
+            inRange = pageCounter >= request.fromPage;
+            if (inRange && request.letEventsRun)
+                request.letEventsRun();
+        } else if (kind == SpoolPageReader::Line::EndPage) {
+            if (inRange)
+                flushPage();
+            if (pageCounter >= request.toPage)
+                break;
+            if (inRange && started)
+                sheetPending = true;
+        }
+    }
+    flushPage();
 }
 
 void printSpool(const PrintRequest& request)
@@ -153,70 +269,24 @@ void printSpool(const PrintRequest& request)
     printer.setDocName(request.documentName);
     setUpPrinter(printer, name);
     printer.setPageOrientation(request.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    if (const std::optional<PrinterSetup> setup = printerSetup(request.control, name)) {
+        QPageLayout layout = setup->layout;
+        if (!setup->orientationChosen)
+            layout.setOrientation(printer.pageLayout().orientation());
+        printer.setPageLayout(layout);
+        printer.setDuplex(static_cast<QPrinter::DuplexMode>(setup->duplex));
+    }
     if (request.letEventsRun)
         request.letEventsRun();
 
     QPainter painter;
     bool started = false;
-    bool sheetPending = false;
-    SpoolPageReader reader(SpoolDialect::Printer);
-
-    auto flushPage = [&] {
-        DisplayList& list = reader.list();
-        bool draws = false;
-        for (const DrawOp& op : list.ops)
-            draws = draws || op.kind != DrawOp::Font;
-        if (draws) {
-            if (!started) {
-                if (!painter.begin(&printer))
-                    printerError(QStringLiteral("Printer error: cannot start printing on %1").arg(name));
-                started = true;
-            } else if (sheetPending) {
-                if (!printer.newPage())
-                    printerError(QStringLiteral("Printer error: cannot start a new page on %1").arg(name));
-            }
-            sheetPending = false;
-            PainterSurface surface(painter, printer.resolution() / 1440.0);
-            replay(list, surface, ReplayScale{});
-        }
-        reader.resetList();
+    auto failed = [&name](bool newPage) {
+        printerError(newPage ? QStringLiteral("Printer error: cannot start a new page on %1").arg(name)
+                             : QStringLiteral("Printer error: cannot start printing on %1").arg(name));
     };
-
     try {
-        int pageCounter = 0;
-        bool inRange = false;
-        qint32 lineNumber = 0;
-        qsizetype start = 0;
-        while (start < spool.size()) {
-            qsizetype end = spool.indexOf('\n', start);
-            if (end < 0)
-                end = spool.size();
-            const QByteArrayView line(spool.constData() + start, end - start);
-            start = end + 1;
-            ++lineNumber;
-            if (request.lineRead)
-                request.lineRead(lineNumber);
-            const SpoolPageReader::Line kind = reader.feed(line, inRange);
-            if (reader.list().errorNumber != 0)
-                platform::raiseError(reader.list().errorNumber, reader.list().errorText);
-            if (kind == SpoolPageReader::Line::StartPage) {
-                flushPage();
-                ++pageCounter;
-                if (pageCounter > request.toPage)
-                    break;
-                inRange = pageCounter >= request.fromPage;
-                if (inRange && request.letEventsRun)
-                    request.letEventsRun();
-            } else if (kind == SpoolPageReader::Line::EndPage) {
-                if (inRange)
-                    flushPage();
-                if (pageCounter >= request.toPage)
-                    break;
-                if (inRange && started)
-                    sheetPending = true;
-            }
-        }
-        flushPage();
+        paintPages(spool, request, painter, printer, printer.resolution() / 1440.0, failed, started);
         if (started && !painter.end())
             printerError(QStringLiteral("Printer error: the job on %1 could not be finished").arg(name));
     } catch (...) {
@@ -231,19 +301,29 @@ void printSpool(const PrintRequest& request)
 
 } // namespace varo
 
+// Another set of printers: a printer chosen among the old ones is forgotten.
 void VaroReportPrinters::install(const VaroReportPrinters& printers)
 {
     varo::standIn() = printers;
+    varo::chooseCurrentPrinter(QString(), varo::ChosenSettings{});
 }
 
 void VaroReportPrinters::uninstall()
 {
     varo::standIn().reset();
+    varo::chooseCurrentPrinter(QString(), varo::ChosenSettings{});
 }
 
 void cPrinter::ShowPrinterProperties(const QString& sPrinterName, QWidget* FormHwnd)
 {
-    varo::showPrinterProperties(sPrinterName, FormHwnd);
+    // The settings belong to the control the dialog is shown for: the owner
+    // itself, or the controls on the owner's form.
+    QList<varoreport*> controls;
+    if (auto* control = qobject_cast<varoreport*>(FormHwnd))
+        controls << control;
+    else if (FormHwnd)
+        controls = FormHwnd->findChildren<varoreport*>();
+    varo::showPrinterProperties(sPrinterName, FormHwnd, controls);
 }
 
 QString cPrinter::GetPrinterPort(const QString& PDeviceName) const

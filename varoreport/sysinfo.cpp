@@ -6,7 +6,10 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
+#include <pwd.h>
 #include <sys/utsname.h>
+#include <unistd.h>
+#include <vector>
 
 namespace varo {
 
@@ -22,6 +25,14 @@ std::optional<qint64> meminfoField(const QString& meminfo, const QString& field)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+std::optional<QString> accountFullName(const QString& gecos)
+{
+    const QString name = gecos.section(QLatin1Char(','), 0, 0).trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
 SystemFacts currentSystemFacts()
 {
     SystemFacts f;
@@ -31,6 +42,12 @@ SystemFacts currentSystemFacts()
         f.build = QString::fromLocal8Bit(names.release) + QLatin1Char(' ') + QString::fromLocal8Bit(names.version);
     }
     f.version = QSysInfo::prettyProductName();
+    // The user's full name as the account database keeps it.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_gecos)
+        f.userName = accountFullName(QString::fromLocal8Bit(found->pw_gecos));
     f.cpuCount = QThread::idealThreadCount();
     f.cpuName = QSysInfo::currentCpuArchitecture();
 

@@ -13,7 +13,7 @@ struct SystemFacts {
     int cpuCount = 0;
     QString cpuName;      // architecture ("x86_64")
     std::optional<QString> company;  // no such record on this platform
-    std::optional<QString> userName;
+    std::optional<QString> userName; // the account's full name, where it has one
     // Kilobytes as the kernel counts them; empty when it does not tell.
     std::optional<qint64> totalPhysicalKb;
     std::optional<qint64> freePhysicalKb;
@@ -24,6 +24,10 @@ struct SystemFacts {
 
 // Reads the facts of this machine (kernel, /etc/os-release, /proc/meminfo).
 SystemFacts currentSystemFacts();
+
+// The full name of an account from its comment field ("Anna Schmidt,Raum 2,,"):
+// the part before the first comma, trimmed; nothing when that is empty.
+std::optional<QString> accountFullName(const QString& gecos);
 
 // "MemTotal:  16318464 kB" lines; the named field in kB, or nothing.
 std::optional<qint64> meminfoField(const QString& meminfo, const QString& field);

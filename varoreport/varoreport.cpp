@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include "cprinter.h"
 #include <QCursor>
+#include <QPointer>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ qint16 wholeCm(float value)
     return static_cast<qint16>(r);
 }
 
-// Shows the busy pointer over the control while it lives.
+// Shows the busy pointer over the control while it lives (and the control does).
 class BusyPointer {
 public:
     explicit BusyPointer(QWidget* widget) : m_widget(widget), m_hadCursor(widget->testAttribute(Qt::WA_SetCursor)),
@@ -48,6 +49,8 @@ public:
     }
     ~BusyPointer()
     {
+        if (!m_widget)
+            return;
         if (m_hadCursor)
             m_widget->setCursor(m_cursor);
         else
@@ -57,7 +60,7 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 
 private:
-    QWidget* m_widget;
+    QPointer<QWidget> m_widget;
     bool m_hadCursor;
     QCursor m_cursor;
 };
@@ -125,7 +128,10 @@ varoreport::varoreport(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
     // Start-up: the folder is determined and zoom 100 % selected; a host
     // that connects right after construction still hears LoadPreview.
     d->display->guarded([this] { d->applyZoom(); });
-    QMetaObject::invokeMethod(this, &varoreport::LoadPreview, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] {
+        d->loadRaised = true;
+        emit LoadPreview();
+    }, Qt::QueuedConnection);
 }
 
 varoreport::~varoreport()
@@ -136,7 +142,10 @@ varoreport::~varoreport()
     } catch (...) {
         // the control ends whatever the folder says
     }
-    emit UnloadPreview();
+    // A control that ends before the event loop ran never raised LoadPreview;
+    // its host hears neither.
+    if (d->loadRaised)
+        emit UnloadPreview();
     // The children outlive the private part by a moment: they must not call back.
     d->prv->removeEventFilter(this);
 }
@@ -315,21 +324,45 @@ void varoreport::Private::printPages(int from, int to)
     if (printing)
         platform::raiseError(platform::ErrInvalidCall,
                              QStringLiteral("Invalid procedure call: a print is already running"));
+    // A host may delete the control from a Printing handler or from an event
+    // the pass lets run: the pass then stops, aborts its job and touches
+    // nothing of the control any more.
+    varoreport* const control = q;
+    const QPointer<varoreport> alive(control);
+    auto stopIfGone = [alive] {
+        if (!alive)
+            throw varo::PrintStopped();
+    };
     printing = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{printing};
-    BusyPointer busy(q);
+    BusyPointer busy(control);
     varo::PrintRequest request;
     request.fromPage = from;
     request.toPage = to;
     request.portrait = orientation == OPortrait;
-    const QString title = q->window() ? q->window()->windowTitle() : QString();
+    const QString title = control->window() ? control->window()->windowTitle() : QString();
     request.documentName = title.isEmpty() ? QStringLiteral("Report") : title;
-    request.lineRead = [this](qint32 line) { emit q->Printing(line); };
-    request.letEventsRun = [] { QCoreApplication::processEvents(); };
-    varo::printSpool(request);
+    request.control = control;
+    request.lineRead = [control, stopIfGone](qint32 line) {
+        emit control->Printing(line);
+        stopIfGone();
+    };
+    request.letEventsRun = [stopIfGone] {
+        QCoreApplication::processEvents();
+        stopIfGone();
+    };
+    try {
+        varo::printSpool(request);
+    } catch (const varo::PrintStopped&) {
+        if (!alive)
+            return;
+        printing = false;
+        throw;
+    } catch (...) {
+        if (alive)
+            printing = false;
+        throw;
+    }
+    printing = false;
     setReportPrinted(true);
 }
 

@@ -211,7 +211,7 @@ void BM_ControlPrintsAllPagesToPdf(benchmark::State& state)
     VaroReportPrinters printers;
     printers.names = {QStringLiteral("PDF")};
     printers.defaultName = QStringLiteral("PDF");
-    printers.prepare = [pdf](QPrinter& printer) {
+    printers.prepare = [pdf](QPrinter& printer, const QString&) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     };

@@ -12,7 +12,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +263,34 @@ TEST(AboutPage, MeminfoFields)
     EXPECT_FALSE(varo::meminfoField(meminfo, QStringLiteral("CommitLimit")).has_value());
 }
 
+TEST(AboutPage, UserNameIsTheAccountsFullName)
+{
+    const struct {
+        const char* gecos;
+        std::optional<QString> name;
+    } cases[] = {
+        {"Anna Schmidt,Raum 2,0711 123,", QStringLiteral("Anna Schmidt")},
+        {"Jürgen Groß", QStringLiteral("Jürgen Groß")},
+        {"  Max Muster  ,,,", QStringLiteral("Max Muster")},
+        {",,,", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(varo::accountFullName(QString::fromUtf8(c.gecos)), c.name) << c.gecos;
+
+    // This machine's account, read here from the account database directly.
+    std::optional<QString> expected;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_gecos) {
+        const QString name = QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+        if (!name.isEmpty())
+            expected = name;
+    }
+    EXPECT_EQ(varo::currentSystemFacts().userName, expected);
+    const QString line = varo::configLines(varo::currentSystemFacts()).at(5);
+    EXPECT_EQ(line, QStringLiteral("UserName: ") + expected.value_or(QStringLiteral("Not on network...")));
+}
+
 TEST(AboutPage, ShowsThisSystemHonestly)
 {
     varo::PropAbout page;
@@ -267,7 +301,21 @@ TEST(AboutPage, ShowsThisSystemHonestly)
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("OS Type: Linux"));
     EXPECT_TRUE(list->item(3)->text().endsWith(QStringLiteral("  Processor")));
     EXPECT_TRUE(list->item(6)->text().startsWith(QStringLiteral("Total Physical Memory: ")));
-    EXPECT_FALSE(list->item(1)->text().contains(QStringLiteral("Windows")));
+    // The distribution as /etc/os-release names it, and the running kernel.
+    QFile osRelease(QStringLiteral("/etc/os-release"));
+    if (osRelease.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QString pretty;
+        for (const QString& l : QString::fromUtf8(osRelease.readAll()).split(QLatin1Char('\n')))
+            if (l.startsWith(QStringLiteral("PRETTY_NAME=")))
+                pretty = l.mid(12).remove(QLatin1Char('"'));
+        if (!pretty.isEmpty()) {
+            EXPECT_EQ(list->item(1)->text(), QStringLiteral("Version: ") + pretty);
+        }
+    }
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_TRUE(list->item(2)->text().startsWith(QStringLiteral("Build  : ") + QString::fromLocal8Bit(names.release)))
+        << list->item(2)->text().toStdString();
     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("LVersion"))->text(), QStringLiteral("Version: 1.04"));
     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("LApp"))->text(), QStringLiteral("varoreportv104"));
     EXPECT_FALSE(page.findChild<QPlainTextEdit*>(QStringLiteral("TxtDescr"))->toPlainText().isEmpty());

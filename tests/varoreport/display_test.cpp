@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -359,10 +360,24 @@ TEST_F(DisplayTest, TypeMismatchInTheSpoolIsReportedNotThrownIntoTheEventLoop)
 
 TEST_F(DisplayTest, LoadPreviewReachesAHostThatConnectsRightAfterConstruction)
 {
-    varoreport other;
-    QSignalSpy loaded(&other, &varoreport::LoadPreview);
-    EXPECT_EQ(loaded.count(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count() == 1; }, 5000));
+    QStringList events;
+    auto other = std::make_unique<varoreport>();
+    QObject::connect(other.get(), &varoreport::LoadPreview, [&] { events << QStringLiteral("load"); });
+    QObject::connect(other.get(), &varoreport::UnloadPreview, [&] { events << QStringLiteral("unload"); });
+    EXPECT_TRUE(events.isEmpty());
+    QTRY_COMPARE(events, QStringList{QStringLiteral("load")});
+    other.reset();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("load"), QStringLiteral("unload")}));
+
+    // A control that ends before the event loop ran never announced itself,
+    // so it does not announce its end either.
+    events.clear();
+    other = std::make_unique<varoreport>();
+    QObject::connect(other.get(), &varoreport::LoadPreview, [&] { events << QStringLiteral("load"); });
+    QObject::connect(other.get(), &varoreport::UnloadPreview, [&] { events << QStringLiteral("unload"); });
+    other.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DisplayTest, ChildControlsByName)
@@ -429,7 +444,79 @@ TEST_F(DisplayTest, ClearBlanksAndOrientation3KeepsThePicture)
     EXPECT_TRUE(texts(record()).isEmpty());
     EXPECT_EQ(bar("vBar")->value(), 0);
     report->setPaperWidth(-5);
-    report->Refresh(); // draws nothing, fails nothing
+    // A paper of negative width draws nothing and fails nothing: the surface
+    // keeps its size and stays blank.
+    const double width = prv()->property("widthTwips").toDouble();
+    EXPECT_EQ(errorOf([&] { report->Refresh(); }), 0);
+    EXPECT_DOUBLE_EQ(prv()->property("widthTwips").toDouble(), width);
+    const Recording blank = record();
+    EXPECT_TRUE(blank.texts.empty());
+    EXPECT_TRUE(blank.lines.empty());
+    for (const RecordedRect& r : blank.rects)
+        EXPECT_TRUE(!r.outlined && r.brush.color() == Qt::white); // the background only
+}
+
+// A frame on the paper's edges is painted where the surface ends, so the
+// whole page can be seen and scrolled to, whatever the screen's density.
+TEST_F(DisplayTest, PaintedPageCoversTheSurfaceAtTheScreensDpi)
+{
+    const int dpi = qEnvironmentVariableIsSet("VARO_EXPECT_DPI") ? qEnvironmentVariableIntValue("VARO_EXPECT_DPI") : 96;
+    ASSERT_EQ(prv()->logicalDpiX(), dpi);
+    buildPages(1);
+    plant(crlf({"#startpage", "#fill", "1", "#color", "0", "#line", "0", "0", "11907", "16443", "", "B",
+                "#endpage"}));
+    QScrollBar* h = bar("hBar");
+    QScrollBar* v = bar("vBar");
+    const double perPixel = 1440.0 / dpi;
+    for (const EZoomFactor zoom : {EZF50, EZF100, EZF200}) {
+        SCOPED_TRACE(int(zoom));
+        report->ZoomFactor() == zoom ? report->Refresh() : report->setZoomFactor(zoom);
+        const Recording e = record();
+        std::vector<QRectF> frames;
+        for (const RecordedRect& r : e.rects)
+            if (r.outlined)
+                frames.push_back(r.rect);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_NEAR(frames[0].left(), 0, 0.01);
+        EXPECT_NEAR(frames[0].right(), prv()->width(), 1.0);
+        EXPECT_NEAR(frames[0].bottom(), prv()->height(), 1.0);
+        // the scroll bars reach the surface's far edges, no further
+        if (prv()->width() > h->width()) {
+            EXPECT_NEAR(h->maximum() / perPixel, prv()->width() - h->width(), 1.0);
+        }
+        if (prv()->height() > v->height()) {
+            EXPECT_NEAR(v->maximum() / perPixel, prv()->height() - v->height(), 1.0);
+            v->setValue(v->maximum());
+            EXPECT_NEAR(prv()->geometry().bottom(), v->geometry().bottom(), 1.0);
+        }
+    }
+}
+
+// The same on a screen of 120 dots per inch with Qt's own scaling off, in a
+// process of its own (the screen is chosen when the application starts).
+TEST(DisplayDensity, PaintedPageCoversTheSurfaceAt120Dpi)
+{
+    if (qEnvironmentVariableIsSet("VARO_EXPECT_DPI"))
+        GTEST_SKIP() << "inside the run at another density";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 120, "dpr": 1}]})");
+    config.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+    env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    env.insert(QStringLiteral("VARO_EXPECT_DPI"), QStringLiteral("120"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=DisplayTest.PaintedPageCoversTheSurfaceAtTheScreensDpi")});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace

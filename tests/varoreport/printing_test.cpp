@@ -4,7 +4,15 @@
 #include "varoreporttestsupport.h"
 #include "pdftools.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -40,8 +48,9 @@ protected:
         printers.ports = {{QStringLiteral("Buero"), QStringLiteral("ipp://buero/drucker")},
                           {QStringLiteral("Keller"), QStringLiteral("usb://keller")}};
         const QString out = pdf;
-        printers.prepare = [this, out](QPrinter& printer) {
-            printedOn << printer.docName();
+        printers.prepare = [this, out](QPrinter& printer, const QString& printerName) {
+            documents << printer.docName();
+            printedOn << printerName;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(out);
         };
@@ -65,7 +74,8 @@ protected:
         return found;
     }
     QString pdf;
-    QStringList printedOn;
+    QStringList documents;
+    QStringList printedOn; // the printer each job was meant for
 };
 
 TEST_F(PrintTest, PageRangeGivesExactlyThosePages)
@@ -94,7 +104,8 @@ TEST_F(PrintTest, AllPagesWithoutATrailingBlankSheet)
     report->PrintIt();
     EXPECT_EQ(pdfPages(pdf), 5);
     EXPECT_EQ(pagesPrinted(), (QStringList{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(printedOn, QStringList{QStringLiteral("Report")});
+    EXPECT_EQ(documents, QStringList{QStringLiteral("Report")});
+    EXPECT_EQ(printedOn, QStringList{QStringLiteral("Buero")});
 }
 
 TEST_F(PrintTest, EmptyRangeGivesNoSheetAndMissingSpool53)
@@ -164,14 +175,60 @@ TEST_F(PrintTest, PrinterSelectionAndPorts)
     EXPECT_EQ(printer.GetPrinterPort(QStringLiteral("Dach")), QString());
     printer.ShowPrinterProperties(QStringLiteral("Dach"), report.get()); // no such printer: nothing
 
+    report->PrintIt();
+    EXPECT_EQ(printedOn, QStringList{QStringLiteral("Buero")});
+
     // No default printer: the name fails, printing still finds a printer.
     usePrinters({QStringLiteral("Keller")}, QString());
     EXPECT_EQ(errorOf([&] { report->CurrentPrinterName(); }), 91);
     EXPECT_EQ(errorOf([&] { report->PrintIt(); }), 0);
     EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(printedOn.last(), QStringLiteral("Keller"));
     // No printer at all.
     usePrinters({}, QString());
     EXPECT_EQ(errorOf([&] { report->PrintIt(); }), 91);
+}
+
+// A host deletes the control while a print pass runs: from a Printing
+// handler, from an event the pass lets run, and during the Print button's
+// pass. The pass stops there (AddressSanitizer sees any later use).
+TEST_F(PrintTest, DeletingTheControlDuringAPassStopsIt)
+{
+    auto buildAndWatch = [&](int deleteAtLine, int& lines) {
+        report = std::make_unique<varoreport>();
+        buildPages(3);
+        QObject::connect(report.get(), &varoreport::Printing, [&, deleteAtLine](qint32 line) {
+            lines = line;
+            if (line == deleteAtLine)
+                report.reset();
+        });
+    };
+    int lines = 0;
+    buildAndWatch(40, lines);
+    EXPECT_EQ(errorOf([&] { report->PrintIt(); }), 0);
+    EXPECT_FALSE(report);
+    EXPECT_EQ(lines, 40);
+
+    // An event handled while the pass lets events run (before the first line).
+    lines = 0;
+    buildAndWatch(-1, lines);
+    QMetaObject::invokeMethod(qApp, [&] { report.reset(); }, Qt::QueuedConnection);
+    EXPECT_EQ(errorOf([&] { report->PrintIt(); }), 0);
+    EXPECT_FALSE(report);
+    EXPECT_EQ(lines, 0);
+
+    // Deleted at the start of a page, through the Print button.
+    lines = 0;
+    buildAndWatch(-1, lines);
+    cPrinterDialog::setAnswer([](cPrinterDialog&) { return true; });
+    QObject::connect(report.get(), &varoreport::Printing, [&](qint32 line) {
+        if (line == 1)
+            QMetaObject::invokeMethod(qApp, [&] { report.reset(); }, Qt::QueuedConnection);
+    });
+    report->findChild<QToolButton*>(QStringLiteral("Cmd(3)"))->click();
+    EXPECT_FALSE(report);
+    EXPECT_EQ(lines, 1);
+    report = std::make_unique<varoreport>(); // for the fixture's end
 }
 
 TEST(PrinterDialogRanges, RulesOfThePageProperties)
@@ -240,12 +297,14 @@ TEST_F(PrintTest, PrintButtonWithTheDialogsAnswer)
         d.DeviceName = QStringLiteral("Keller");
         return true;
     });
+    printedOn.clear();
     QTest::mouseClick(print, Qt::LeftButton);
     EXPECT_EQ(pdfPages(pdf), 1);
     EXPECT_EQ(pagesPrinted(), QStringList{"2"});
     // the chosen printer stays current for later prints
     report->PrintIt();
     EXPECT_EQ(pdfPages(pdf), 3);
+    EXPECT_EQ(printedOn, (QStringList{QStringLiteral("Keller"), QStringLiteral("Keller")}));
 
     QFile::remove(pdf);
     cPrinterDialog::setAnswer([](cPrinterDialog&) { return false; });
@@ -270,6 +329,127 @@ TEST_F(PrintTest, PrintButtonWithTheDialogsAnswer)
     QTest::mouseClick(print, Qt::LeftButton);
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.at(0).at(0).toInt(), 53);
+}
+
+// Answers the next modal dialog of type Dialog once it is up, with work.
+template <typename Dialog>
+void answerNextDialog(std::function<void(Dialog*)> work)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, work] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        work(dialog);
+    });
+    poll->start(10);
+}
+
+template <typename W>
+W* named(QWidget* dialog, const char* name)
+{
+    W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_TRUE(w) << "no " << name << " in the dialog";
+    return w;
+}
+
+void pressOk(QWidget* dialog)
+{
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) {
+            ok->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no OK button";
+    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+}
+
+// The system's print dialog itself, answered as a user would: pages 2 to 3
+// with two copies, then All. It opens with one copy every time.
+TEST_F(PrintTest, TheRealPrintDialogChoosesThePages)
+{
+    buildPages(5);
+    QToolButton* print = report->findChild<QToolButton*>(QStringLiteral("Cmd(3)"));
+    QSignalSpy errors(report.get(), &varoreport::ErrorOccurred);
+    int copiesShown = -1;
+    answerNextDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        auto* copies = named<QSpinBox>(dialog, "copies");
+        auto* range = named<QRadioButton>(dialog, "printRange");
+        auto* from = named<QSpinBox>(dialog, "from");
+        auto* to = named<QSpinBox>(dialog, "to");
+        if (!copies || !range || !from || !to) {
+            dialog->reject();
+            return;
+        }
+        copiesShown = copies->value();
+        copies->setValue(2);
+        range->click();
+        to->setValue(3);
+        from->setValue(2);
+        pressOk(dialog);
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(copiesShown, 1);
+    EXPECT_EQ(pagesPrinted(), (QStringList{"2", "3"}));
+    ASSERT_FALSE(printedOn.isEmpty());
+    EXPECT_EQ(printedOn.last(), QStringLiteral("Buero"));
+
+    QFile::remove(pdf);
+    copiesShown = -1;
+    answerNextDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        auto* copies = named<QSpinBox>(dialog, "copies");
+        auto* all = named<QRadioButton>(dialog, "printAll");
+        if (!copies || !all) {
+            dialog->reject();
+            return;
+        }
+        copiesShown = copies->value();
+        all->click();
+        pressOk(dialog);
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(copiesShown, 1);
+    EXPECT_EQ(pagesPrinted(), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+// What the user sets in the printer's properties reaches the control's next
+// print on that printer, and only that control's.
+TEST_F(PrintTest, PrinterPropertiesReachTheNextPrint)
+{
+    buildPages(1);
+    QString sizeBefore;
+    answerNextDialog<QDialog>([&](QDialog* dialog) {
+        auto* sizes = named<QComboBox>(dialog, "pageSizeCombo");
+        auto* landscape = named<QRadioButton>(dialog, "landscape");
+        if (!sizes || !landscape) {
+            dialog->reject();
+            return;
+        }
+        const int a5 = sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
+        EXPECT_GE(a5, 0);
+        sizes->setCurrentIndex(a5);
+        landscape->click();
+        pressOk(dialog);
+    });
+    cPrinter().ShowPrinterProperties(QStringLiteral("Buero"), report.get());
+    report->PrintIt();
+    // A5 turned: 595 points across, 420 down
+    EXPECT_EQ(testpdf::pdfInfo(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 420 pts (A5)"));
+
+    // Another control prints on its own paper; a cancelled dialog keeps what was set.
+    QFile::remove(pdf);
+    varoreport other;
+    other.PrintIt();
+    EXPECT_TRUE(testpdf::pdfInfo(pdf, QStringLiteral("Page size")).contains(QStringLiteral("A4")));
+    answerNextDialog<QDialog>([](QDialog* dialog) { dialog->reject(); });
+    cPrinter().ShowPrinterProperties(QStringLiteral("Buero"), report.get());
+    QFile::remove(pdf);
+    report->PrintIt();
+    EXPECT_EQ(testpdf::pdfInfo(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 420 pts (A5)"));
 }
 
 TEST_F(ReportFixture, PrintsThroughCupsOnTheTestQueue)

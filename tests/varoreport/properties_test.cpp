@@ -257,7 +257,12 @@ TEST_F(Properties, BorderIsDrawnOnlyForFixedSingle)
     report->setBorderStyle(BSNone);
     EXPECT_NE(report->grab().toImage().pixelColor(150, 199), line);
     EXPECT_EQ(errorOf([&] { report->setBorderStyle(static_cast<EBorderStyle>(2)); }), 380);
-    EXPECT_NE(report->hWnd(), 0);
+    // The handle is the control's own native window: its id, distinct from
+    // another control's.
+    EXPECT_EQ(report->hWnd(), static_cast<qint32>(report->winId()));
+    varoreport other;
+    EXPECT_NE(other.hWnd(), report->hWnd());
+    EXPECT_EQ(other.hWnd(), static_cast<qint32>(other.winId()));
 }
 
 TEST_F(Properties, AboutBoxIsModalAndShowsTheVersion)

@@ -206,7 +206,8 @@ public:
     /// and zoom 100 %. The spool is not touched. LoadPreview() follows on the
     /// event loop's first turn.
     explicit varoreport(QWidget* parent = nullptr);
-    /// Deletes the spool and the picture copies, then emits UnloadPreview().
+    /// Deletes the spool and the picture copies, then emits UnloadPreview()
+    /// if LoadPreview() was emitted.
     ~varoreport() override;
 
     /// \name Report building
@@ -457,7 +458,8 @@ public:
     /// throws 5). Throws 53 without a spool and 91 when no printer is
     /// installed, before anything reaches the printer.
     Q_INVOKABLE void PrintIt(qint16 StartPage = 1, qint16 FinishPage = 1000);
-    /// The name of the system's default printer; throws 91 when no
+    /// The name of the system's default printer (not the printer a choice in
+    /// the Print dialog made current for PrintIt()); throws 91 when no
     /// installed printer has that name.
     Q_INVOKABLE QString CurrentPrinterName() const;
     /// The port (device URI) of the system's default printer; throws 91 as
@@ -524,7 +526,9 @@ signals:
     /// Raised on the event loop's first turn after construction, so a host
     /// that connects right after creating the control receives it.
     void LoadPreview();
-    /// Raised when the control ends, after its temporary files are deleted.
+    /// Raised when the control ends, after its temporary files are deleted;
+    /// never without LoadPreview() before it (a control that ends before the
+    /// event loop ran raises neither).
     void UnloadPreview();
     /// Every spool line a print pass reads, with its line number in the file
     /// from 1.

@@ -22,9 +22,11 @@ struct VAROREPORT_EXPORT VaroReportPrinters {
     QStringList names;                 ///< The installed printers, in order.
     QString defaultName;               ///< The default printer; "" for none.
     QMap<QString, QString> ports;      ///< Each printer's port (device URI), by name.
-    /// Called on every printer the control prints with, after it is set up
-    /// (for example to send the output to a PDF file).
-    std::function<void(QPrinter&)> prepare;
+    /// Called on every printer object the control sets up for a printer,
+    /// with the name of the printer it stands for (for example to send the
+    /// output to a PDF file and note which printer a job was meant for).
+    /// Settings chosen in the Print dialog are applied after it.
+    std::function<void(QPrinter&, const QString& printerName)> prepare;
 
     /// Installs \p printers as the stand-in, replacing any other.
     static void install(const VaroReportPrinters& printers);
