@@ -1,12 +1,20 @@
 #include "inifile.h"
 
 #include "cp1252.h"
+#include "safeio.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
 
 namespace platform {
 namespace {
+
+int& lastWriteError()
+{
+    static int error = 0;
+    return error;
+}
 
 struct Line {
     QByteArray text;   // without its line end
@@ -107,8 +115,11 @@ bool SetINIString(const QString& file, const QString& section, const QString& ke
 {
     bool exists = false;
     QList<Line> lines = readLines(file, &exists);
-    if (exists == false && QFile::exists(file))
+    lastWriteError() = 0;
+    if (exists == false && QFile::exists(file)) {
+        lastWriteError() = EACCES;
         return false; // there but unreadable: never overwrite what we could not read
+    }
 
     const QByteArray newLine = toCp1252(key) + '=' + toCp1252(value);
     qsizetype sectionLine = -1;
@@ -153,14 +164,14 @@ bool SetINIString(const QString& file, const QString& section, const QString& ke
     QByteArray out;
     for (const Line& line : lines)
         out += line.text + line.ending;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    // The old file stays, byte for byte, until the new one is complete on disk.
+    lastWriteError() = replaceFile(file, out);
+    return lastWriteError() == 0;
+}
+
+int lastINIWriteError()
+{
+    return lastWriteError();
 }
 
 } // namespace platform

@@ -13,7 +13,12 @@ QString GetINIString(const QString& file, const QString& section, const QString&
 // Writes a value, creating the file and the section when needed; every other
 // section, key, comment and line stays as it was. Returns false when the file
 // cannot be written.
+//
+// The file is replaced whole (a temporary, synced and renamed): a failed write
+// leaves it exactly as it was.
 bool SetINIString(const QString& file, const QString& section, const QString& key,
                   const QString& value);
+// The errno value of the last SetINIString that failed (0 after a success).
+int lastINIWriteError();
 
 } // namespace platform

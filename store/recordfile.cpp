@@ -1,6 +1,7 @@
 #include "recordfile.h"
 
 #include "runtimeerror.h"
+#include "safeio.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int64_t BlockBytes = 64 * 1024;
 
-[[noreturn]] void raiseFromErrno(int error)
+[[noreturn]] void raiseFromErrno(int error, const QString& path = {})
 {
     switch (error) {
     case ENOENT:
@@ -24,7 +25,7 @@ constexpr int64_t BlockBytes = 64 * 1024;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        platform::raiseError(platform::ErrDiskFull);
+        platform::raiseError(platform::ErrDiskFull, platform::diskFullText(path));
     case EIO:
         platform::raiseError(57);
     case EMFILE:
@@ -159,18 +160,31 @@ void RecordFile::writeBytes(int64_t number, const QByteArray& bytes)
     if (bytes.size() != m_length)
         platform::raiseError(platform::ErrBadRecordLength);
     const int64_t offset = (number - 1) * m_length;
-    int64_t done = 0;
-    while (done < m_length) {
-        const ssize_t n = ::pwrite(m_fd, bytes.constData() + done, size_t(m_length - done), offset + done);
-        if (n < 0) {
-            if (errno == EINTR)
+    // What the write covers of the file as it is, to put back if it fails:
+    // a record is either written whole or not at all.
+    const int64_t oldSize = sizeInBytes();
+    QByteArray before;
+    if (offset < oldSize) {
+        before.resize(std::min<int64_t>(m_length, oldSize - offset));
+        int64_t got = 0;
+        while (got < before.size()) {
+            const ssize_t n = ::pread(m_fd, before.data() + got, size_t(before.size() - got), offset + got);
+            if (n < 0 && errno == EINTR)
                 continue;
-            const int error = errno;
-            m_block.clear();
-            m_blockStart = -1;
-            raiseFromErrno(error);
+            if (n < 0)
+                raiseFromErrno(errno, m_path);
+            if (n == 0)
+                break;
+            got += n;
         }
-        done += n;
+        before.resize(got);
+    }
+    int error = platform::writeAll(m_fd, m_path, bytes.constData(), m_length, offset);
+    if (!error && m_durable)
+        error = platform::syncFile(m_fd, m_path);
+    if (error) {
+        undoWrite(offset, before, oldSize);
+        raiseFromErrno(error, m_path);
     }
     // Keep the read-ahead block as the file now is.
     if (m_blockStart >= 0) {
@@ -179,19 +193,38 @@ void RecordFile::writeBytes(int64_t number, const QByteArray& bytes)
         if (from < to)
             std::memcpy(m_block.data() + (from - m_blockStart), bytes.constData() + (from - offset), size_t(to - from));
     }
-    if (m_durable)
-        sync();
+}
+
+void RecordFile::undoWrite(int64_t offset, const QByteArray& before, int64_t oldSize)
+{
+    m_block.clear();
+    m_blockStart = -1;
+    // Old bytes go back where they were (no new space needed), a grown file
+    // is cut back to its old length; both are best effort after a failure.
+    int64_t done = 0;
+    while (done < before.size()) {
+        const ssize_t n = ::pwrite(m_fd, before.constData() + done, size_t(before.size() - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    struct stat st;
+    if (::fstat(m_fd, &st) == 0 && st.st_size != oldSize) {
+        int rc;
+        do {
+            rc = ::ftruncate(m_fd, oldSize);
+        } while (rc != 0 && errno == EINTR);
+    }
+    ::fdatasync(m_fd);
 }
 
 void RecordFile::sync()
 {
     checkOpen();
-    int rc;
-    do {
-        rc = ::fdatasync(m_fd);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0 && errno != EINVAL && errno != EROFS)
-        raiseFromErrno(errno);
+    if (const int error = platform::syncFile(m_fd, m_path))
+        raiseFromErrno(error, m_path);
 }
 
 } // namespace store

@@ -15,6 +15,8 @@
 // - write() puts the whole record at its place in one write that has reached
 //   the operating system when it returns; a durable file is also synced to
 //   disk. Writing beyond the end extends the file; a gap reads as zero bytes.
+//   A write that fails (a full disk in the middle of the record, a failed
+//   sync) leaves the file as it was: old bytes back, old length.
 //
 // Every failure is a platform::RuntimeError: 52 on a file that is not open,
 // 63 for a record number below 1, 75/76/61/57 for what the system refused.
@@ -105,6 +107,8 @@ private:
     // The record's bytes in the read-ahead block, or in a zero-filled buffer
     // past the end; valid until the next call on this object.
     const char* recordData(int64_t number) const;
+    // After a failed write: the file as it was before it.
+    void undoWrite(int64_t offset, const QByteArray& before, int64_t oldSize);
     void checkOpen() const;
     void checkLength(int length) const;
     void checkNumber(int64_t number) const;

@@ -5,8 +5,11 @@
 #include "procedure.h"
 #include "programstate.h"
 #include "runtimeerror.h"
+#include "safeio.h"
 
 #include <QStringList>
+
+#include <cerrno>
 
 namespace store {
 namespace {
@@ -15,8 +18,12 @@ void writeCurrentKey(const QString& value)
 {
     const ProgramState& s = ProgramState::instance();
     // A settings file that cannot be written must not pass as saved.
-    if (!platform::SetINIString(s.inidatei, s.iniSection, s.iniKey, value))
+    if (!platform::SetINIString(s.inidatei, s.iniSection, s.iniKey, value)) {
+        const int error = platform::lastINIWriteError();
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+            platform::raiseFileError(error, s.inidatei);
         platform::raiseError(platform::ErrPathFileAccess);
+    }
 }
 
 // A line break in a value (a folder name may hold one) would start a line of
