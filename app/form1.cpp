@@ -109,15 +109,7 @@ void Form1::Form_Load()
                            QStringLiteral("Private Sub Form_Load()"));
     store::ProgramState& s = store::ProgramState::instance();
 
-    p(50010, [&] {
-        if (IsIDE()) {
-            s.datenpfad = developmentDataDirectory();
-        } else {
-            s.datenpfad = QDir::currentPath();
-            if (!s.datenpfad.endsWith(QLatin1Char('/')))
-                s.datenpfad += QLatin1Char('/');
-        }
-    });
+    p(50010, [&] { s.datenpfad = dataDirectory(); });
     p(50020, [&] {
         const QString temp = s.datenpfad + QStringLiteral("temp");
         if (!platform::VBFOLDEREXISTS(temp) && !QDir().mkdir(temp))

@@ -21,5 +21,7 @@ int main(int argc, char** argv)
         return 1;
     // Form1 ends the program itself; closing it never returns here.
     std::unique_ptr<app::Form1> form(app::startProgram());
+    if (!form)
+        return 1;
     return QApplication::exec();
 }

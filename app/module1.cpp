@@ -2,6 +2,8 @@
 
 #include "procedure.h"
 
+#include <QDir>
+
 namespace app {
 
 bool IsIDE()
@@ -37,6 +39,20 @@ QString developmentDataDirectory()
 #else
     return {};
 #endif
+}
+
+} // namespace app
+
+namespace app {
+
+QString dataDirectory()
+{
+    if (IsIDE())
+        return developmentDataDirectory();
+    QString dir = QDir::currentPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
 }
 
 } // namespace app

@@ -14,4 +14,8 @@ bool DebugHack(bool& bIsDebug);
 // in a normal build.
 QString developmentDataDirectory();
 
+// The data directory of this run, ending in the separator: the development
+// directory in a development build, else the working directory.
+QString dataDirectory();
+
 } // namespace app

@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include "folderguard.h"
 #include "form1.h"
+#include "module1.h"
+#include "programstate.h"
 #include "regional.h"
 #include "windowsetup.h"
 
@@ -10,8 +13,12 @@ Form1* startProgram()
 {
     platform::applyRegionalSettings();
     registerWindows();
+    // Nothing in the folder is written before it is known to be writable and ours.
+    if (!prepareDataFolder(dataDirectory()))
+        return nullptr;
     auto* form = new Form1;
     form->Form_Load();
+    warnNearlyFullFiles(store::ProgramState::instance());
     form->show();
     return form;
 }

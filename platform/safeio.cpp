@@ -99,6 +99,15 @@ int renameFile(const QString& from, const QString& to)
     return 0;
 }
 
+int makeFolder(const QString& path)
+{
+    if (const int error = injected(IoStep::MakeFolder, path))
+        return error;
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        return errno;
+    return 0;
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),

@@ -25,6 +25,7 @@ int writeAll(int fd, const QString& path, const char* data, qint64 length, qint6
 int syncFile(int fd, const QString& path);
 int closeFile(int fd, const QString& path);
 int renameFile(const QString& from, const QString& to);
+int makeFolder(const QString& path);
 // Makes renames and new entries in a folder survive a power cut (best effort).
 void syncFolder(const QString& folder);
 

@@ -1,0 +1,47 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace store {
+class ProgramState;
+}
+
+// What happens to the data folder once it is known and before the main window
+// loads: the folder must be writable, it is locked for this program alone, an
+// interrupted member import is completed or rolled back, and the data files
+// are backed up. Each step is a function of its own; prepareDataFolder runs
+// them in that order.
+namespace app {
+
+// The lock file in the data folder that marks it as in use.
+QString lockFileName();
+
+// False, after one German message naming the folder (or the file), when the
+// folder or one of its data files cannot be written. Nothing is touched.
+bool checkDataFolderWritable(const QString& folder);
+
+// Takes the folder's lock for this run. A lock left by a program of this host
+// that no longer runs is taken over without a word; one held by a running
+// program, or by another computer, is respected: the user is told which
+// computer holds it since when, and false is returned. The lock is given back
+// when the program ends (also from the error dialog) or by unlockDataFolder.
+bool lockDataFolder(const QString& folder);
+void unlockDataFolder();
+
+// Where the start-up steps take the time from (backup names); an empty
+// function restores the system clock.
+void setStartClock(std::function<QDateTime()> now);
+
+// Backs the data files up (see store/backup.h); a backup that cannot be made
+// is reported once and the program goes on.
+void backUpAtStart(const QString& folder);
+
+// All of the above; false when the program must end without touching the folder.
+bool prepareDataFolder(const QString& folder);
+
+// After the files are open: one German warning when a file whose records are
+// numbered with 16 bits has passed 90 % of the 32,767 it can hold.
+void warnNearlyFullFiles(const store::ProgramState& state);
+
+} // namespace app

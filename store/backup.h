@@ -1,0 +1,40 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Backups of the data files: plain copies in dated folders under
+// "Sicherung" in the data folder ("Sicherung/2026-12-13_191500/").
+//
+// A backup folder is complete or absent: the copies are made in a hidden
+// temporary folder, synced, and the folder is renamed to its date only when
+// every copy is whole. Copies keep the files' modification times, so the
+// next start sees whether anything changed since.
+namespace store {
+
+// The files a backup holds: the seven record files and "config.ini".
+QStringList dataFileNames();
+
+// The backups' folder inside the data folder.
+QString backupFolderName();
+
+struct BackupOutcome {
+    QString made;  // name of the new backup folder; empty when none was needed or it failed
+    QString error; // German text of a failure; empty when all went well
+};
+
+// Backs up the data files of `folder` when any of them differs in size or
+// modification time from the newest backup (or there is none yet); nothing
+// when the folder holds none of them. Leftovers of an interrupted backup are
+// removed first. After a backup (or none needed) the old ones are pruned.
+// Never raises.
+BackupOutcome backUpDataFiles(const QString& folder, const QDateTime& now);
+
+// Keeps the last 20 backups and the last backup of each of the 12 months up
+// to `now`'s; removes the others.
+void pruneBackups(const QString& folder, const QDateTime& now);
+
+// The backup folders' names, oldest first.
+QStringList backupNames(const QString& folder);
+
+} // namespace store

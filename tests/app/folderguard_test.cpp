@@ -1,0 +1,229 @@
+#include "folderguard.h"
+#include "faultdesk.h"
+#include "form1.h"
+#include "startup.h"
+#include "messagebox.h"
+#include "programstate.h"
+#include "smalldisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class FolderGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+    }
+    void TearDown() override { app::unlockDataFolder(); }
+    QString lockPath() const { return folder + app::lockFileName(); }
+
+    QTemporaryDir dir;
+    QString folder;
+    platform::MessageRecorder messages;
+    faultdesk::ScopedAnswers answers;
+};
+
+} // namespace
+
+TEST_F(FolderGuardTest, SecondProgramInTheSameFolderIsToldAndTouchesNothing)
+{
+    writeAll(folder + QStringLiteral("Kassenbuch.dat"), QByteArray(74, 'a'));
+    // Another running program of this host holds the folder.
+    QLockFile other(lockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    const QStringList before = entries(folder);
+    const QByteArray lockBytes = [&] {
+        QFile f(lockPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    EXPECT_FALSE(app::prepareDataFolder(folder));
+    ASSERT_EQ(messages.texts().size(), 1);
+    const QString text = messages.texts().first();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Zielkasse ist in diesem Ordner bereits geöffnet (Rechner %1, seit ")
+                                    .arg(QSysInfo::machineHostName())))
+        << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral(").")));
+    EXPECT_EQ(entries(folder), before);
+    QFile f(lockPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), lockBytes);
+
+    // Once the other program has ended, the folder is free.
+    other.unlock();
+    messages.clear();
+    EXPECT_TRUE(app::prepareDataFolder(folder));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(FolderGuardTest, LockOfAProgramThatDiedOnThisHostIsTakenOverSilently)
+{
+    // A program killed while it held the folder: its process is gone, its lock file stays.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(lockPath());
+        lock.setStaleLockTime(0);
+        ::_exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(lockPath()));
+
+    EXPECT_TRUE(app::lockDataFolder(folder));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(FolderGuardTest, LockOfAnotherComputerIsRespectedHoweverOld)
+{
+    writeAll(lockPath(), "4242\nrangeledger\nkassen-pc\n");
+    QFile lockFile(lockPath());
+    ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+    const QDateTime longAgo(QDate(2026, 3, 7), QTime(19, 5));
+    ASSERT_TRUE(lockFile.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    EXPECT_FALSE(app::lockDataFolder(folder));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              QStringLiteral("Die Zielkasse ist in diesem Ordner bereits geöffnet (Rechner kassen-pc, seit 07.03.2026 "
+                             "19:05). Läuft sie dort sicher nicht mehr, kann die Datei „zielkasse.lock“ in diesem "
+                             "Ordner gelöscht werden."));
+    EXPECT_EQ(entries(folder), QStringList{app::lockFileName()});
+}
+
+TEST_F(FolderGuardTest, EndingTheProgramGivesTheFolderBack)
+{
+    ASSERT_TRUE(app::lockDataFolder(folder));
+    EXPECT_TRUE(QFile::exists(lockPath()));
+    faultdesk::FaultDesk::instance().EndProgram();
+    EXPECT_FALSE(QFile::exists(lockPath()));
+}
+
+// A folder on a read-only medium (or without write permission) is named once,
+// and nothing is created in it: no lock, no "temp", no data file.
+TEST_F(FolderGuardTest, UnwritableFolderIsNamedOnceAndLeftAlone)
+{
+    SmallDisk disk("64k");
+    QString target;
+    if (::geteuid() != 0) {
+        target = folder;
+        writeAll(folder + QStringLiteral("config.ini"), "[Global]\r\n");
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        REQUIRE_SMALL_DISK(disk);
+        target = disk.path() + QLatin1Char('/');
+        writeAll(target + QStringLiteral("config.ini"), "[Global]\r\n");
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs",
+                          MS_REMOUNT | MS_RDONLY, nullptr),
+                  0);
+    }
+    const QStringList before = entries(target);
+
+    EXPECT_FALSE(app::prepareDataFolder(target));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              QStringLiteral("Der Datenordner „%1“ kann nicht beschrieben werden (schreibgeschützter Datenträger "
+                             "oder keine Schreibrechte). Die Zielkasse wird beendet; im Ordner wurde nichts geändert.")
+                  .arg(QDir(target).absolutePath()));
+    EXPECT_EQ(entries(target), before);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(FolderGuardTest, ReadOnlyDataFileIsNamed)
+{
+    const QString data = folder + QStringLiteral("teilnehmer.dat");
+    writeAll(data, QByteArray(103, 'x'));
+    const QByteArray native = QFile::encodeName(data);
+    bool bound = false;
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner));
+    } else {
+        // Root writes any file whatever its permissions; a read-only mount of
+        // the file stops it.
+        bound = ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (!bound)
+            GTEST_SKIP() << "no read-only mount possible here";
+        ASSERT_EQ(::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    }
+    EXPECT_FALSE(app::prepareDataFolder(folder));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              QStringLiteral("Die Datei „teilnehmer.dat“ im Datenordner „%1“ kann nicht beschrieben werden "
+                             "(schreibgeschützt oder keine Schreibrechte). Die Zielkasse wird beendet; im Ordner "
+                             "wurde nichts geändert.")
+                  .arg(QDir(folder).absolutePath()));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("teilnehmer.dat")});
+    if (bound)
+        ::umount2(native.constData(), MNT_DETACH);
+}
+
+TEST_F(FolderGuardTest, ProgramInAFolderInUseEndsBeforeItsWindow)
+{
+#ifdef RANGELEDGER_DEVELOPMENT
+    GTEST_SKIP() << "a development build starts in its fixed data directory";
+#endif
+    QLockFile other(lockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+    std::unique_ptr<app::Form1> form(app::startProgram());
+    QDir::setCurrent(previous);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(messages.texts().size(), 1);
+    // No "temp", no data file, no settings.
+    EXPECT_EQ(entries(folder), QStringList{app::lockFileName()});
+}
+
+TEST_F(FolderGuardTest, WarnsOnceWhenA16BitFileHasPassed90Percent)
+{
+    store::ProgramState& s = store::ProgramState::instance();
+    s.reset();
+    s.anzahl_teilnehmer = 29490;
+    s.anzahl_startnr = 32767;
+    s.anzahl_favoriten = 100;
+    s.anzahl_veranstaltungen = 29491;
+    // Counts that are not numbered with 16 bits never warn.
+    s.anzahl_abende = 40000.0f;
+    app::warnNearlyFullFiles(s);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().icon, platform::MsgIcon::Exclamation);
+    const QStringList lines = messages.texts().first().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("„veranstaltung.dat“ ist zu 90 % voll (29.491 von höchstens 32.767 Einträgen)."));
+    EXPECT_EQ(lines[1], QStringLiteral("„startnr.dat“ ist zu 100 % voll (32.767 von höchstens 32.767 Einträgen)."));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("neuen Datenordner für das nächste Jahr")));
+
+    messages.clear();
+    s.anzahl_startnr = s.anzahl_veranstaltungen = 0;
+    app::warnNearlyFullFiles(s);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    s.reset();
+}
