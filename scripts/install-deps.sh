@@ -12,6 +12,7 @@ packages=(
   poppler-utils xvfb xauth imagemagick
   at-spi2-core dbus
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
+  doxygen dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
