@@ -2,6 +2,7 @@
 
 #include "backup.h"
 #include "faultdesk.h"
+#include "importrecovery.h"
 #include "messagebox.h"
 #include "programstate.h"
 #include "records.h"
@@ -144,6 +145,15 @@ void unlockDataFolder()
     }
 }
 
+void recoverImportAtStart(const QString& folder)
+{
+    const masterdata::ImportRecovery outcome = masterdata::recoverInterruptedImport(folder);
+    if (outcome != masterdata::ImportRecovery::Nothing)
+        platform::MessageBoxes::show(nullptr, masterdata::importRecoveryText(outcome),
+                                     outcome == masterdata::ImportRecovery::Failed ? platform::MsgIcon::Critical
+                                                                                   : platform::MsgIcon::Information);
+}
+
 void backUpAtStart(const QString& folder)
 {
     const store::BackupOutcome outcome = store::backUpDataFiles(folder, now());
@@ -157,6 +167,7 @@ bool prepareDataFolder(const QString& folder)
         return false;
     if (!lockDataFolder(folder))
         return false;
+    recoverImportAtStart(folder);
     backUpAtStart(folder);
     return true;
 }

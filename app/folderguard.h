@@ -33,6 +33,10 @@ void unlockDataFolder();
 // function restores the system clock.
 void setStartClock(std::function<QDateTime()> now);
 
+// Completes or rolls back a member import that was cut off between its two
+// renames (see masterdata/importrecovery.h); tells the user what it did.
+void recoverImportAtStart(const QString& folder);
+
 // Backs the data files up (see store/backup.h); a backup that cannot be made
 // is reported once and the program goes on.
 void backUpAtStart(const QString& folder);

@@ -3,12 +3,14 @@
 #include "cp1252.h"
 #include "faultdesk.h"
 #include "filedialog.h"
+#include "importrecovery.h"
 #include "fileutil.h"
 #include "messagebox.h"
 #include "numbers.h"
 #include "procedure.h"
 #include "programstate.h"
 #include "runtimeerror.h"
+#include "safeio.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,13 +171,32 @@ public:
         const QString membersPath = m_state.dataFile(QString::fromLatin1(store::Mitglied::FileName));
         QString tableTemporary;
         QString membersTemporary;
+        // With two files to replace, a marker lists both renames before the
+        // first, so a start after a stop between them completes the pair.
+        const QString folder = QFileInfo(membersPath).absolutePath();
+        bool marked = false;
+        bool firstRenamed = false;
         try {
             if (m_tableChanged)
                 tableTemporary = writeTemporary(tablePath, m_table);
             if (m_haveMembers)
                 membersTemporary = writeTemporary(membersPath, m_members);
+            importStep(1);
+            if (!tableTemporary.isEmpty() && !membersTemporary.isEmpty()) {
+                writeImportMarker(folder, {{QFileInfo(tableTemporary).fileName(), QFileInfo(tablePath).fileName()},
+                                           {QFileInfo(membersTemporary).fileName(), QFileInfo(membersPath).fileName()}});
+                marked = true;
+                importStep(2);
+            }
             if (!tableTemporary.isEmpty()) {
-                renameOver(tableTemporary, tablePath);
+                if (marked) {
+                    if (const int error = platform::renameFile(tableTemporary, tablePath))
+                        raiseFromErrno(error);
+                    firstRenamed = true;
+                    importStep(3);
+                } else {
+                    renameOver(tableTemporary, tablePath);
+                }
                 tableTemporary.clear();
                 m_tableChanged = false;
                 m_tableReplaced = true;
@@ -183,7 +204,15 @@ public:
                 m_state.open<store::Startnummer>();
             }
             if (!membersTemporary.isEmpty()) {
-                renameOver(membersTemporary, membersPath);
+                if (marked) {
+                    if (const int error = platform::renameFile(membersTemporary, membersPath))
+                        raiseFromErrno(error);
+                    importStep(4);
+                    removeImportMarker(folder);
+                    marked = false;
+                } else {
+                    renameOver(membersTemporary, membersPath);
+                }
                 membersTemporary.clear();
                 m_haveMembers = false;
                 m_membersReplaced = true;
@@ -192,10 +221,15 @@ public:
                     m_state.records.mitglied = m_last;
             }
         } catch (...) {
+            // Half a pair stays as the marker says, for the next start to complete.
+            if (marked && firstRenamed)
+                throw;
             if (!tableTemporary.isEmpty())
                 QFile::remove(tableTemporary);
             if (!membersTemporary.isEmpty())
                 QFile::remove(membersTemporary);
+            if (marked)
+                removeImportMarker(folder);
             throw;
         }
         m_committed = true;

@@ -36,7 +36,8 @@ void importMembersClick(faultdesk::Procedure& p, store::ProgramState& state, QWi
 //
 // All or nothing: the new files are built in memory and replace the old ones
 // (each in a single rename) only when the whole export file was read and held
-// at least one member. An import left or ended from the error dialog, a killed
+// at least one member; a stop between the two renames is made good at the
+// next start (importrecovery.h). An import left or ended from the error dialog, a killed
 // program, and a file without member lines keep both old files as they were
 // (the last with "Import abgebrochen. Keine Mitglieder eingelesen!"); "next"
 // skips just the bad line. After the import both files are open again.

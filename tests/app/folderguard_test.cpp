@@ -227,3 +227,24 @@ TEST_F(FolderGuardTest, WarnsOnceWhenA16BitFileHasPassed90Percent)
     EXPECT_TRUE(messages.texts().isEmpty());
     s.reset();
 }
+
+// A start after an import cut off between its renames completes the pair
+// first, tells the user once, and then backs up the completed files.
+TEST_F(FolderGuardTest, StartCompletesACutOffImportThenBacksUp)
+{
+    writeAll(folder + QStringLiteral("mitglieder.dat"), "old members");
+    writeAll(folder + QStringLiteral("startnr.dat"), "new table");
+    writeAll(folder + QStringLiteral("mitglieder.neu"), "new members");
+    writeAll(folder + QStringLiteral("mitglieder.import"), "startnr.neu\tstartnr.dat\r\nmitglieder.neu\tmitglieder.dat\r\n");
+    app::setStartClock([] { return QDateTime(QDate(2026, 12, 13), QTime(18, 45, 0)); });
+    EXPECT_TRUE(app::prepareDataFolder(folder));
+    app::setStartClock({});
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().icon, platform::MsgIcon::Information);
+    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Der letzte Mitgliederimport wurde unterbrochen")));
+    EXPECT_EQ(entries(folder), (QStringList{QStringLiteral("Sicherung"), QStringLiteral("mitglieder.dat"),
+                                            QStringLiteral("startnr.dat"), app::lockFileName()}));
+    QFile backedUp(folder + QStringLiteral("Sicherung/2026-12-13_184500/mitglieder.dat"));
+    ASSERT_TRUE(backedUp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backedUp.readAll(), QByteArray("new members"));
+}

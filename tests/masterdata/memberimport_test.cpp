@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "filedialog.h"
+#include "importrecovery.h"
 #include "memberimport.h"
 
 #include <QDir>
@@ -564,10 +565,14 @@ TEST_F(KilledImport, KilledProgramLeavesTheOldOrTheNewFileWhole)
         process.kill();
         ASSERT_TRUE(process.waitForFinished());
 
+        // The next start puts a pair cut between its two renames together.
+        masterdata::recoverInterruptedImport(dir.path());
         const QByteArray members = fileBytes(QStringLiteral("mitglieder.dat"));
         const QByteArray table = fileBytes(QStringLiteral("startnr.dat"));
-        EXPECT_TRUE(members == a.first || members == b.first) << "mitglieder.dat holds " << members.size() << " bytes";
-        EXPECT_TRUE(table == a.second || table == b.second) << "startnr.dat holds " << table.size() << " bytes";
+        EXPECT_TRUE((members == a.first && table == a.second) || (members == b.first && table == b.second))
+            << "mitglieder.dat holds " << members.size() << " bytes, startnr.dat " << table.size();
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.neu"), QStringLiteral("*.import")}, QDir::Files),
+                  QStringList());
     }
 }
 
@@ -610,6 +615,67 @@ TEST_F(MemberImport, KilledAtABadLineLeavesBothOldFiles)
         EXPECT_EQ(fileBytes(QStringLiteral("startnr.dat")), oldTable);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The import stopped (killed, power cut) after each of its steps: the next
+// start finds members and start numbers from the same import - the old pair
+// before the marker, the new pair from the marker on - and nothing else.
+TEST_F(MemberImport, StoppedAfterAnyStepTheNextStartFindsAMatchingPair)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QByteArray oldMembers = mitglied("Alt", "Otto", 9999, "01.01.1950", 99);
+    const QByteArray oldTable = pair(9999, 99);
+    const QByteArray newMembers = mitglied("Neu", "Anna", 2001, "01.01.1980", 7);
+    const QByteArray newTable = pair(2001, 7);
+    putBytes(QStringLiteral("TXT055.DAT"), lines({exportLine("7", "Neu", "Anna", "800101", "2001")}));
+    masterdata::txt055pfad() = path(QStringLiteral("TXT055.DAT"));
+    struct Case {
+        int step;
+        masterdata::ImportRecovery outcome;
+        bool newPair;
+    };
+    for (const Case c : {Case{1, masterdata::ImportRecovery::RolledBack, false},
+                         Case{2, masterdata::ImportRecovery::Completed, true},
+                         Case{3, masterdata::ImportRecovery::Completed, true},
+                         Case{4, masterdata::ImportRecovery::Completed, true}}) {
+        SCOPED_TRACE(c.step);
+        putBytes(QStringLiteral("mitglieder.dat"), oldMembers);
+        putBytes(QStringLiteral("startnr.dat"), oldTable);
+        openFiles();
+        EXPECT_EXIT(
+            {
+                masterdata::setImportStepHook([&](int step) {
+                    if (step == c.step)
+                        ::_exit(0);
+                });
+                masterdata::txt055import(s);
+                ::_exit(1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        s.closeFiles();
+        EXPECT_EQ(masterdata::recoverInterruptedImport(dir.path()), c.outcome);
+        EXPECT_FALSE(masterdata::importRecoveryText(c.outcome).isEmpty());
+        EXPECT_EQ(fileBytes(QStringLiteral("mitglieder.dat")), c.newPair ? newMembers : oldMembers);
+        EXPECT_EQ(fileBytes(QStringLiteral("startnr.dat")), c.newPair ? newTable : oldTable);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(masterdata::recoverInterruptedImport(dir.path()), masterdata::ImportRecovery::Nothing);
+    }
+
+    // An import that runs through leaves no marker behind.
+    putBytes(QStringLiteral("mitglieder.dat"), oldMembers);
+    putBytes(QStringLiteral("startnr.dat"), oldTable);
+    openFiles();
+    int steps = 0;
+    masterdata::setImportStepHook([&](int) { ++steps; });
+    masterdata::txt055import(s);
+    masterdata::setImportStepHook({});
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(fileBytes(QStringLiteral("mitglieder.dat")), newMembers);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
