@@ -1,6 +1,7 @@
 #include "filedialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -29,6 +30,36 @@ QString FileDialogs::getOpenFileName(QWidget* parent, const FileDialogRequest& r
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+namespace {
+
+QString withSuffix(const QString& path, const QString& pattern)
+{
+    const QString suffix = pattern.startsWith(QStringLiteral("*.")) ? pattern.mid(2) : QString();
+    if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+QString FileDialogs::getSaveFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    if (hookStorage())
+        return withSuffix(hookStorage()(request), request.pattern);
+    const QFileInfo proposal(request.startFolder);
+    QFileDialog dialog(parent, request.caption, proposal.absolutePath());
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilter(request.filterName + QStringLiteral(" (") + request.pattern + QStringLiteral(")"));
+    if (request.pattern.startsWith(QStringLiteral("*.")))
+        dialog.setDefaultSuffix(request.pattern.mid(2));
+    dialog.selectFile(proposal.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return withSuffix(dialog.selectedFiles().constFirst(), request.pattern);
 }
 
 } // namespace platform

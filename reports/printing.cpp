@@ -11,8 +11,23 @@
 
 namespace reports {
 
+namespace {
+
+QString printerLabel(const QPrinter& printer)
+{
+    return printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+}
+
+} // namespace
+
 PrinterSurface::PrinterSurface(QPrinter& printer)
-    : m_printer(printer)
+    : PrinterSurface(printer, printerLabel(printer))
+{
+}
+
+PrinterSurface::PrinterSurface(QPagedPaintDevice& device, const QString& name)
+    : m_device(device)
+    , m_name(name)
 {
 }
 
@@ -30,22 +45,23 @@ void PrinterSurface::setSize(double widthTwips, double heightTwips)
     m_height = heightTwips;
     const QSizeF mm(platform::units::twipsToCm(widthTwips) * 10.0, platform::units::twipsToCm(heightTwips) * 10.0);
     if (!m_begun)
-        m_printer.setPageSize(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        m_device.setPageSize(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
 }
 
 void PrinterSurface::begin()
 {
     // Positions are measured from the sheet's corner, not from the printable area.
-    m_printer.setFullPage(true);
-    if (!m_painter.begin(&m_printer))
+    if (auto* printer = dynamic_cast<QPrinter*>(&m_device))
+        printer->setFullPage(true);
+    else
+        m_device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!m_painter.begin(&m_device))
         platform::raiseError(platform::ErrPrinter,
-                             QStringLiteral("Der Drucker '%1' kann den Druckauftrag nicht annehmen.")
-                                 .arg(m_printer.printerName().isEmpty() ? m_printer.outputFileName()
-                                                                        : m_printer.printerName()));
+                             QStringLiteral("Der Drucker '%1' kann den Druckauftrag nicht annehmen.").arg(m_name));
     m_begun = true;
     m_sheets = 1;
-    const double dpiX = m_printer.resolution();
-    const double dpiY = m_printer.resolution();
+    const double dpiX = m_device.logicalDpiX();
+    const double dpiY = m_device.logicalDpiY();
     m_painter.scale(dpiX / 1440.0, dpiY / 1440.0);
     m_painter.setPen(Qt::black);
     m_texts = std::make_unique<TextPainter>(m_painter);
@@ -57,10 +73,9 @@ void PrinterSurface::print(const QString& text)
         begin();
         m_newPagePending = false;
     } else if (m_newPagePending) {
-        if (!m_printer.newPage())
+        if (!m_device.newPage())
             platform::raiseError(platform::ErrPrinter,
-                                 QStringLiteral("Der Drucker '%1' konnte keine neue Seite beginnen.")
-                                     .arg(m_printer.printerName()));
+                                 QStringLiteral("Der Drucker '%1' konnte keine neue Seite beginnen.").arg(m_name));
         m_newPagePending = false;
         ++m_sheets;
     }
@@ -81,7 +96,7 @@ void PrinterSurface::end()
     if (!m_painter.end())
         platform::raiseError(platform::ErrPrinter, QStringLiteral("Der Druckauftrag auf dem Drucker '%1' ist "
                                                                   "fehlgeschlagen.")
-                                                       .arg(m_printer.printerName()));
+                                                       .arg(m_name));
 }
 
 void PrintingHost::beginReport()
@@ -92,7 +107,12 @@ void PrintingHost::beginReport()
 
 int PrintingHost::send(QPrinter& printer) const
 {
-    PrinterSurface surface(printer);
+    return send(printer, printerLabel(printer));
+}
+
+int PrintingHost::send(QPagedPaintDevice& device, const QString& name) const
+{
+    PrinterSurface surface(device, name);
     surface.setSize(platform::units::cmToTwips(m_preview.seitenbreite_cm()),
                     platform::units::cmToTwips(m_preview.seitenhoehe_cm()));
     for (int n = 1; n <= m_sheets.pageCount(); ++n) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace store {
@@ -17,14 +18,16 @@ class ProgramState;
 // failure never leaves a half-printed report in the queue.
 namespace reports {
 
-// The printer as a drawing surface: positions in twips from the sheet's
-// corner, scaled to the printer's device units. The job begins with the first
-// text drawn (a surface nothing was drawn on sends no job), and a new sheet
-// begins only when something is drawn on it (no blank trailing sheet).
+// The printer (or a PDF writer) as a drawing surface: positions in twips
+// from the sheet's corner, scaled to the device's units. The job begins with
+// the first text drawn (a surface nothing was drawn on sends no job), and a
+// new sheet begins only when something is drawn on it (no blank trailing sheet).
 class PrinterSurface : public DrawingSurface {
 public:
     // `printer` is set up to print (platform::printers::setUp) and not yet printing.
     explicit PrinterSurface(QPrinter& printer);
+    // Any paged device not yet painted on; `name` names it in messages.
+    PrinterSurface(QPagedPaintDevice& device, const QString& name);
     ~PrinterSurface() override;
     PrinterSurface(const PrinterSurface&) = delete;
     PrinterSurface& operator=(const PrinterSurface&) = delete;
@@ -45,7 +48,8 @@ public:
 private:
     void begin();
 
-    QPrinter& m_printer;
+    QPagedPaintDevice& m_device;
+    QString m_name;
     QPainter m_painter;
     std::unique_ptr<TextPainter> m_texts;
     double m_width = 0.0;
@@ -79,6 +83,8 @@ public:
     // sheets without text are left out, and nothing drawn sends no job.
     // Returns the number of sheets sent. Error 482 when the printer fails.
     int send(QPrinter& printer) const;
+    // The same onto any paged device (a PDF writer); `name` names it in messages.
+    int send(QPagedPaintDevice& device, const QString& name) const;
 
     const RecordedReport& sheets() const { return m_sheets; }
 

@@ -105,6 +105,11 @@ vorschau::vorschau(QWidget* parent)
 
 vorschau::~vorschau() = default;
 
+ReportHost& vorschau::reportHost()
+{
+    return *m_host;
+}
+
 vorschau* vorschau::openPreview()
 {
     return s_open;
@@ -375,6 +380,8 @@ void vorschau::Toolbar1_ButtonClick(const QString& key)
             close();
         else if (key == QLatin1String("druck"))
             drucken();
+        else if (key == QLatin1String("pdf"))
+            savePdfAs();
         else if (key == QLatin1String("prs"))
             store::WindowRegistry::instance().show(QStringLiteral("Form22"));
     });

@@ -62,6 +62,12 @@ public:
     void SizeScrolls(QWidget* DocumentContainer, QWidget* Document);
     void drucken();
     void neu_zeichnen();
+    // "Als PDF speichern…": asks for a file and writes the report as printing
+    // would put it on paper, once.
+    void savePdfAs();
+    // "Per E-Mail senden…": the PDF into a private temporary folder, then the
+    // mail program with it attached.
+    void sendPdf();
 
     // ---- Window state, read-only for the program and tests ------------------
     int seitenzahl() const { return m_pages.seitenzahl(); }
@@ -104,6 +110,11 @@ private:
     void sizeCanvas(QWidget* canvas, double widthTwips, double heightTwips);
     // The end step of a report: the shown page hidden, page 1 shown, Text1.
     void finishReport();
+    // Writes the report's PDF to `path` under the procedure `procedure`; true
+    // when it was written.
+    bool writePdf(const QString& procedure, const QString& path);
+    // The window as the report generators see it.
+    ReportHost& reportHost();
 
     store::ProgramState& m_state;
     std::unique_ptr<Host> m_host;
@@ -130,6 +141,7 @@ private:
     QAction* m_exit = nullptr;
     QAction* m_druck = nullptr;
     QAction* m_prs = nullptr;
+    QAction* m_pdf = nullptr;          // tool button "Als PDF speichern…"
     QPushButton* Command3 = nullptr;
     QPushButton* Command1 = nullptr;
     QLineEdit* Text1 = nullptr;
@@ -148,6 +160,8 @@ private:
     QMenu* m_drucker = nullptr;
     QList<QAction*> m_ausgabenItems;
     QAction* m_druckerEinrichten = nullptr;
+    QAction* m_savePdf = nullptr;      // "Ausgaben": "Als PDF speichern…"
+    QAction* m_sendPdf = nullptr;      // "Ausgaben": "Per E-Mail senden…"
 
     static QPointer<vorschau> s_open;
 };

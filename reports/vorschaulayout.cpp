@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,16 +40,23 @@ void vorschau::createControls()
     // "druck" has no tooltip; its name reaches screen readers through the button.
     m_druck = Toolbar1->addAction(printerIcon(false), QString());
     m_druck->setObjectName(QStringLiteral("druck"));
+    // Saving as PDF stands beside printing.
+    m_pdf = Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("document-save-as"),
+                                                 style()->standardIcon(QStyle::SP_DialogSaveButton)),
+                                QStringLiteral("Als PDF speichern…"));
+    m_pdf->setObjectName(QStringLiteral("pdf"));
+    m_pdf->setToolTip(QStringLiteral("Als PDF speichern (Strg+S)"));
     Toolbar1->addSeparator();
     m_prs = Toolbar1->addAction(printerIcon(true), QStringLiteral("Drucker wechseln"));
     m_prs->setObjectName(QStringLiteral("prs"));
     m_prs->setToolTip(QStringLiteral("Drucker wechseln"));
-    for (QAction* a : {m_exit, m_druck, m_prs}) {
+    for (QAction* a : {m_exit, m_druck, m_pdf, m_prs}) {
         QWidget* button = Toolbar1->widgetForAction(a);
         button->setObjectName(a->objectName());
     }
     Toolbar1->widgetForAction(m_druck)->setAccessibleName(QStringLiteral("Drucken"));
     Toolbar1->widgetForAction(m_prs)->setAccessibleName(QStringLiteral("Drucker wechseln"));
+    Toolbar1->widgetForAction(m_pdf)->setAccessibleName(QStringLiteral("Als PDF speichern…"));
 
     auto pageButton = [this](const char* name, const char* theme, QStyle::StandardPixmap fallback,
                              const char* accessible, int left) {
@@ -124,6 +132,13 @@ void vorschau::createMenus()
         a->setObjectName(QStringLiteral("Ausgaben(%1)").arg(i));
         m_ausgabenItems << a;
     }
+    // The PDF entries follow "Drucken"; the indexed entries keep their numbers.
+    m_savePdf = new QAction(QStringLiteral("Als PDF speichern…"), m_ausgaben);
+    m_savePdf->setObjectName(QStringLiteral("savePdf"));
+    m_savePdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_sendPdf = new QAction(QStringLiteral("Per E-Mail senden…"), m_ausgaben);
+    m_sendPdf->setObjectName(QStringLiteral("sendPdf"));
+    m_ausgaben->insertActions(m_ausgabenItems.value(2), {m_savePdf, m_sendPdf});
     m_drucker = menuBar()->addMenu(QStringLiteral("Drucker"));
     m_drucker->setObjectName(QStringLiteral("Drucker"));
     m_druckerEinrichten = m_drucker->addAction(QStringLiteral("Drucker einrichten"));
@@ -142,6 +157,8 @@ void vorschau::connectHandlers()
     for (qsizetype i = 0; i < m_ausgabenItems.size(); ++i)
         connect(m_ausgabenItems[i], &QAction::triggered, this, [this, i] { Ausgaben_Click(int(i)); });
     connect(m_druckerEinrichten, &QAction::triggered, this, [this] { Drucker_Click(1); });
+    connect(m_savePdf, &QAction::triggered, this, [this] { savePdfAs(); });
+    connect(m_sendPdf, &QAction::triggered, this, [this] { sendPdf(); });
     connect(HScroll1, &RangeScrollBar::mappedValueChanged, this, [this] { HScroll1_Change(); });
     connect(VScroll1, &RangeScrollBar::mappedValueChanged, this, [this] { VScroll1_Change(); });
 }

@@ -1,14 +1,16 @@
 // The settlement of an evening with 2,000 purchase lines (59 pages):
 // - opening the preview and showing its last page, against Qt's own
 //   QPrintPreviewWidget showing the same pages drawn by the same generator;
-// - printing it to a PDF file, against painting the same texts straight into
-//   a QPdfWriter.
+// - printing it to a PDF file, and saving it as PDF from the preview, each
+//   against painting the same texts straight into a QPdfWriter.
 #include "abrechnung.h"
 #include "drawingsurface.h"
 #include "faultdesk.h"
 #include "messagebox.h"
+#include "pdfexport.h"
 #include "printers.h"
 #include "printing.h"
+#include "ratio.h"
 #include "programstate.h"
 #include "records.h"
 #include "vorschau.h"
@@ -133,6 +135,20 @@ void BM_PrintToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond);
 
+void BM_SaveAsPdf(benchmark::State& state)
+{
+    Data& d = data();
+    reports::RecordedReport preview;
+    const QString file = d.dir.filePath(QStringLiteral("saved.pdf"));
+    for (auto _ : state) {
+        if (reports::savePdf(preview, reports::ausgabe_abrechnung, d.s,
+                             {file, QStringLiteral("Zielkasse - Abrechnung Schießabend")})
+            < 50)
+            state.SkipWithError("too few pages");
+    }
+}
+BENCHMARK(BM_SaveAsPdf)->Unit(benchmark::kMillisecond);
+
 void BM_TextsStraightIntoPdfWriter(benchmark::State& state)
 {
     Data& d = data();
@@ -179,7 +195,10 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     faultdesk::FaultDesk::instance().setAnswerSource([](const faultdesk::Failure&) { return 2; });
     ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{"BM_PreviewOpenToLastPage", "BM_QtPrintPreviewToLastPage"},
+                                   {"BM_PrintToPdf", "BM_TextsStraightIntoPdfWriter"},
+                                   {"BM_SaveAsPdf", "BM_TextsStraightIntoPdfWriter"}});
+    ::benchmark::RunSpecifiedBenchmarks(&reporter);
     ::benchmark::Shutdown();
     return 0;
 }
