@@ -65,7 +65,7 @@ void PageCanvas::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), Qt::white);
     if (m_number > m_pages.pageCount())
         return;
-    painter.scale(1.0 / platform::units::TwipsPerPixel, 1.0 / platform::units::TwipsPerPixel);
+    painter.scale(m_zoom / platform::units::TwipsPerPixel, m_zoom / platform::units::TwipsPerPixel);
     m_pages.page(m_number).replay(painter);
 }
 

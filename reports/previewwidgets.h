@@ -62,6 +62,8 @@ private:
 class PageCanvas : public QWidget {
 public:
     PageCanvas(const RecordedReport& pages, int number, QWidget* parent);
+    // Pixels per 15 twips: 1 shows the page at its designed size.
+    void setZoom(double zoom) { m_zoom = zoom; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +71,7 @@ protected:
 private:
     const RecordedReport& m_pages;
     int m_number;
+    double m_zoom = 1.0;
 };
 
 // The font of the toolbar's text boxes: System 9.75 bold.

@@ -89,6 +89,7 @@ vorschau::vorschau(store::ProgramState& state, QWidget* parent)
     setObjectName(QStringLiteral("vorschau"));
     createControls();
     createMenus();
+    createZoomControls();
     connectHandlers();
     s_open = this;
     // Maximized; the size also holds where no window manager maximizes.

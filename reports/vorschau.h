@@ -65,6 +65,15 @@ public:
     // "Als PDF speichern…": asks for a file and writes the report as printing
     // would put it on paper, once.
     void savePdfAs();
+
+    // ---- Reading comfort: the shown page's size ---------------------------
+    // 1 is the designed size. Steps go from 0.5 to 2; fitting may go beyond.
+    void setZoom(double factor);
+    double zoom() const { return m_zoom; }
+    // One step larger (+1) or smaller (-1).
+    void zoomStep(int direction);
+    // The page's width fitted into the viewport, or the whole page.
+    void fitPage(bool whole);
     // "Per E-Mail senden…": the PDF into a private temporary folder, then the
     // mail program with it attached.
     void sendPdf();
@@ -92,6 +101,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl + wheel zooms; the wheel alone scrolls the page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Host;
@@ -99,6 +110,7 @@ private:
 
     void createControls();
     void createMenus();
+    void createZoomControls();
     void connectHandlers();
     QSize screenTwips() const;
     // The page button steps: hide, go to `page`, show, Text1, SizeScrolls.
@@ -160,6 +172,14 @@ private:
     QMenu* m_drucker = nullptr;
     QList<QAction*> m_ausgabenItems;
     QAction* m_druckerEinrichten = nullptr;
+    QToolButton* m_zoomButton = nullptr;
+    QAction* m_zoomIn = nullptr;
+    QAction* m_zoomOut = nullptr;
+    QAction* m_zoomReset = nullptr;
+    QAction* m_fitWidth = nullptr;
+    QAction* m_fitPage = nullptr;
+    double m_zoom = 1.0;
+    int m_wheelZoom = 0;               // wheel turns not yet a whole zoom step
     QAction* m_savePdf = nullptr;      // "Ausgaben": "Als PDF speichern…"
     QAction* m_sendPdf = nullptr;      // "Ausgaben": "Per E-Mail senden…"
 

@@ -15,7 +15,9 @@ inline constexpr int VScrollWidth = 255;
 inline constexpr int DesignedScreenWidth = 15360;
 inline constexpr int DesignedCanvasLeft = 330;
 
+// A canvas's size in twips as shown (the page's size times the zoom) and the page's own.
 inline const char* const TwipsSize = "twipsSize";
+inline const char* const PageTwips = "pageTwips";
 
 inline int toPixels(double twips)
 {

@@ -178,6 +178,8 @@ void vorschau::ensureCanvas(int number)
         auto* canvas = new PageCanvas(m_pages, n, DocumentContainer);
         canvas->setObjectName(QStringLiteral("Document(%1)").arg(n));
         canvas->hide();
+        // The wheel over a page zooms or scrolls it (see eventFilter).
+        canvas->installEventFilter(this);
         canvas->move(toPixels(m_canvasTwips.x()), toPixels(m_canvasTwips.y()));
         m_canvases.push_back(canvas);
         sizeCanvas(canvas, platform::units::cmToTwips(m_state.seitenbreite_cm),
@@ -187,8 +189,13 @@ void vorschau::ensureCanvas(int number)
 
 void vorschau::sizeCanvas(QWidget* canvas, double widthTwips, double heightTwips)
 {
-    canvas->setProperty(TwipsSize, QSize(int(std::lround(widthTwips)), int(std::lround(heightTwips))));
-    canvas->resize(toPixels(widthTwips), toPixels(heightTwips));
+    canvas->setProperty(PageTwips, QSizeF(widthTwips, heightTwips));
+    // Shown at the zoom; the scroll bars work in the twips as shown.
+    const double width = widthTwips * m_zoom;
+    const double height = heightTwips * m_zoom;
+    canvas->setProperty(TwipsSize, QSize(int(std::lround(width)), int(std::lround(height))));
+    static_cast<PageCanvas*>(canvas)->setZoom(m_zoom);
+    canvas->resize(toPixels(width), toPixels(height));
 }
 
 } // namespace reports

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
 
 using namespace reporttest;
 using reports::vorschau;
@@ -437,4 +439,80 @@ TEST_F(VorschauTest, ARemovedPrinterStaysGone)
     v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
     EXPECT_EQ(printers->jobPrinters(), QStringList{"Drucker C"});
     EXPECT_EQ(answers->failures().size(), 2);
+}
+
+TEST_F(VorschauTest, ZoomStepsFitsAndTheWheel)
+{
+    // The designed screen: viewport 13560 × 9420 twips (904 × 628 pixels).
+    eveningWithLines(40); // two pages
+    vorschau::setScreenSize([] { return QSize(15360, 11520); });
+    vorschau* v = open();
+    ASSERT_NE(v, nullptr);
+    auto* zoomButton = ctl<QToolButton>(v, "zoom");
+    ASSERT_NE(zoomButton, nullptr);
+    EXPECT_EQ(zoomButton->accessibleName(), QStringLiteral("Ansichtsgröße"));
+    // Opens at 100 %, the page at its designed size.
+    EXPECT_EQ(v->zoom(), 1.0);
+    EXPECT_EQ(zoomButton->text(), QStringLiteral("100 %"));
+    EXPECT_EQ(v->Document(1)->size(), QSize(794, 1096));
+    auto pageWidth = [&](double zoom) { return int(std::lround(11907 * zoom / 15)); };
+
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v));
+    const struct {
+        Qt::Key key;
+        double zoom;
+    } keys[] = {{Qt::Key_Plus, 1.1},  {Qt::Key_Plus, 1.25}, {Qt::Key_Plus, 1.5},  {Qt::Key_Plus, 1.75},
+                {Qt::Key_Plus, 2.0},  {Qt::Key_Plus, 2.0},  {Qt::Key_0, 1.0},     {Qt::Key_Minus, 0.9},
+                {Qt::Key_Minus, 0.75}, {Qt::Key_Minus, 0.67}, {Qt::Key_Minus, 0.5}, {Qt::Key_Minus, 0.5},
+                {Qt::Key_0, 1.0}};
+    for (const auto& k : keys) {
+        QTest::keyClick(v, k.key, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(v->zoom(), k.zoom) << k.key;
+        EXPECT_EQ(v->Document(1)->width(), pageWidth(k.zoom)) << k.zoom;
+        EXPECT_EQ(zoomButton->text(), QString::number(std::lround(k.zoom * 100)) + QStringLiteral(" %"));
+    }
+
+    // Ctrl + wheel over the page zooms a step a notch; the wheel alone scrolls.
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWidget* page = v->Document(1);
+        QWheelEvent event(QPointF(100, 100), page->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page, &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(v->zoom(), 1.1);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(v->zoom(), 1.0);
+    auto* vbar = ctl<reports::RangeScrollBar>(v, "VScroll1");
+    const int top = v->Document(1)->y();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(vbar->mappedValue(), -10 + QApplication::wheelScrollLines() * 500);
+    EXPECT_LT(v->Document(1)->y(), top);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(vbar->mappedValue(), -10);
+
+    // "Seitenbreite": the page's width fills the viewport beside the vertical bar.
+    auto* container = ctl<QWidget>(v, "DocumentContainer");
+    v->findChild<QAction*>(QStringLiteral("fitWidth"))->trigger();
+    EXPECT_NEAR(v->zoom(), (13560.0 - 255 - 40) / 11907, 1e-9);
+    const QRect wide = v->Document(1)->geometry();
+    EXPECT_LE(wide.right(), container->width() - 17);
+    EXPECT_GE(wide.right(), container->width() - 17 - 5);
+    // "Ganze Seite": all of it in view, here limited by the height.
+    v->findChild<QAction*>(QStringLiteral("fitPage"))->trigger();
+    EXPECT_NEAR(v->zoom(), (9420.0 - 40) / 16443, 1e-9);
+    EXPECT_EQ(zoomButton->text(), QStringLiteral("57 %"));
+    EXPECT_TRUE(QRect(QPoint(0, 0), container->size()).contains(v->Document(1)->geometry()));
+    // Paging keeps the zoom.
+    click(v, "Command2");
+    EXPECT_EQ(v->Document(2)->size(), v->Document(1)->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), container->size()).contains(v->Document(2)->geometry()));
+
+    // Printing does not see the zoom.
+    v->findChild<QAction*>(QStringLiteral("druck"))->trigger();
+    ASSERT_EQ(printers->jobs().size(), 1);
+    EXPECT_EQ(pdfPages(printers->jobs().at(0)), 2);
+    EXPECT_EQ(pdfInfo(printers->jobs().at(0), QStringLiteral("Page size")), QStringLiteral("595 x 822 pts"));
+    EXPECT_TRUE(answers->failures().isEmpty());
 }
