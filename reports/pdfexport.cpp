@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QStorageInfo>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace reports {
@@ -18,17 +21,18 @@ namespace {
 
 qint64 s_spaceLeft = 0;
 
-// Passes the bytes on to the file until the space a test allowed is used up,
-// then fails as a full disk does.
-class SpaceLimitedDevice : public QIODevice {
+// Passes the PDF's bytes on to the file and counts them; a test may make it
+// fail as a full disk does once the space it allowed is used up.
+class CountingDevice : public QIODevice {
 public:
-    SpaceLimitedDevice(QIODevice& target, qint64 space)
+    CountingDevice(QIODevice& target, qint64 space)
         : m_target(target)
-        , m_left(space)
+        , m_left(space > 0 ? space : std::numeric_limits<qint64>::max())
     {
         open(QIODevice::WriteOnly);
     }
     bool failed() const { return m_failed; }
+    qint64 written() const { return m_written; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -39,13 +43,21 @@ protected:
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
         }
+        const qint64 done = m_target.write(data, size);
+        if (done != size) {
+            m_failed = true;
+            setErrorString(m_target.errorString());
+            return -1;
+        }
         m_left -= size;
-        return m_target.write(data, size);
+        m_written += size;
+        return size;
     }
 
 private:
     QIODevice& m_target;
     qint64 m_left;
+    qint64 m_written = 0;
     bool m_failed = false;
 };
 
@@ -58,7 +70,7 @@ private:
 [[noreturn]] void failToOpen(const QSaveFile& file, const QString& path)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    if (file.error() == QFileDevice::PermissionsError)
+    if (file.error() == QFileDevice::PermissionsError || !QFileInfo(QFileInfo(path).absolutePath()).isWritable())
         fail(platform::ErrPermissionDenied,
              QStringLiteral("Die PDF-Datei kann im Ordner '%1' nicht angelegt werden: keine Schreibberechtigung.")
                  .arg(folder));
@@ -66,11 +78,14 @@ private:
                                           .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
-[[noreturn]] void failToWrite(const QString& path, const QString& reason)
+// A write that failed: on a full disk (the file system has less room left
+// than the PDF needed) the user is told so; otherwise the system's reason.
+[[noreturn]] void failToWrite(const QString& path, const QString& reason, qint64 needed)
 {
-    // A full disk shows as a failed write or a failed commit of the temporary file.
-    if (reason.contains(QStringLiteral("space"), Qt::CaseInsensitive)
-        || reason.contains(QStringLiteral("Platz"), Qt::CaseInsensitive))
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    const bool full = reason.contains(QStringLiteral("space"), Qt::CaseInsensitive)
+        || (volume.isValid() && volume.bytesAvailable() < std::max<qint64>(needed, 64 * 1024));
+    if (full)
         fail(platform::ErrDiskFull,
              QStringLiteral("Die PDF-Datei '%1' wurde nicht gespeichert: Auf dem Datenträger ist nicht genug Platz.")
                  .arg(QDir::toNativeSeparators(path)));
@@ -153,10 +168,7 @@ int savePdf(ReportHost& preview, Generator generator, store::ProgramState& state
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         failToOpen(file, order.path);
-    std::unique_ptr<SpaceLimitedDevice> limited;
-    if (s_spaceLeft > 0)
-        limited = std::make_unique<SpaceLimitedDevice>(file, s_spaceLeft);
-    QIODevice& out = limited ? static_cast<QIODevice&>(*limited) : static_cast<QIODevice&>(file);
+    CountingDevice out(file, s_spaceLeft);
     int pages = 0;
     try {
         QPdfWriter writer(&out);
@@ -166,16 +178,16 @@ int savePdf(ReportHost& preview, Generator generator, store::ProgramState& state
         pages = host.send(writer, QDir::toNativeSeparators(order.path));
     } catch (const platform::RuntimeError& e) {
         // The surface speaks of a printer; here it is a file that failed.
-        failToWrite(order.path, limited && limited->failed() ? limited->errorString() : e.description());
+        failToWrite(order.path, out.failed() ? out.errorString() : e.description(), out.written());
     }
-    if (limited && limited->failed())
-        failToWrite(order.path, limited->errorString());
+    if (out.failed())
+        failToWrite(order.path, out.errorString(), out.written());
     if (pages == 0)
         fail(platform::ErrInvalidCall, QStringLiteral("Der Bericht hat keine Seite, die gespeichert werden könnte."));
     if (file.error() != QFileDevice::NoError)
-        failToWrite(order.path, file.errorString());
+        failToWrite(order.path, file.errorString(), out.written());
     if (!file.commit())
-        failToWrite(order.path, file.errorString());
+        failToWrite(order.path, file.errorString(), out.written());
     return pages;
 }
 

@@ -104,8 +104,13 @@ void vorschau::sendPdf()
         folder.setAutoRemove(false);
         path = folder.filePath(pdfFileName(documentName(m_selection.letzte_ausgabe), QDate::currentDate()));
     });
-    if (path.isEmpty() || !writePdf(QStringLiteral("sendPdf"), path))
+    if (path.isEmpty())
         return;
+    if (!writePdf(QStringLiteral("sendPdf"), path)) {
+        // Nothing to hand over: the folder goes again.
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+        return;
+    }
     p(50030, [&] {
         QPointer<vorschau> window(this);
         const QString subject = documentName(m_selection.letzte_ausgabe);
