@@ -17,7 +17,9 @@ namespace {
 
 constexpr qint64 TailBytes = 64;
 constexpr qint64 FirstChunkBytes = 64 * 1024;
-constexpr qint64 LargestChunkBytes = 4 * 1024 * 1024;
+// Read in chunks no larger than this: an index of a long report holds no
+// more than a chunk of the spool at a time.
+constexpr qint64 LargestChunkBytes = 256 * 1024;
 
 bool isCommand(QByteArrayView line, QByteArrayView name)
 {

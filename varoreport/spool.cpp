@@ -17,8 +17,6 @@ namespace varo {
 
 namespace {
 
-constexpr qsizetype FlushThreshold = 256 * 1024;
-
 // Writes all bytes; false with errno set on failure.
 bool writeAll(int fd, const char* data, qsizetype size, qsizetype* written = nullptr)
 {
@@ -69,16 +67,16 @@ const SpoolFolder& Spool::folder()
     return m_folder;
 }
 
-void Spool::ensureFolder(bool checkDisk)
+void Spool::ensureFolder(Check check)
 {
-    // Records within a page follow the folder the page was checked in;
-    // the environment is read again (getenv is not cheap) when a page starts
-    // or ends and by every other entry.
-    if (!checkDisk && m_folder.isOpen())
+    // getenv is not cheap: the environment is read again when a page starts,
+    // when its records are written, and by every other entry.
+    if (check == Check::Open && m_folder.isOpen())
         return;
-    if (m_folder.matchesEnvironment() && (!checkDisk || m_folder.stillThere()))
+    const bool sameEnvironment = m_folder.matchesEnvironment();
+    if (sameEnvironment && (check != Check::Disk || m_folder.stillThere()))
         return;
-    if (!m_folder.matchesEnvironment()) {
+    if (!sameEnvironment) {
         // What the finished calls buffered for the old folder goes there, if
         // it still can; an open call's records go to the new one.
         const qsizetype finished = finishedBytes();
@@ -110,8 +108,9 @@ void Spool::ensureFileOpen(bool checkDisk)
             return;
         struct stat st;
         if (::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
-            return;
+            return; // the file stands, and so does the folder it is in
         closeFile(); // deleted behind our back: start a new file as the next writer would
+        ensureFolder(Check::Disk); // and perhaps its folder with it
     }
     const int fd = m_folder.openFile(SpoolFileName, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0) {
@@ -165,14 +164,16 @@ void Spool::flushLater()
         Qt::QueuedConnection);
 }
 
-SpoolRecords& Spool::beginCall()
+void Spool::beginCallSlowly()
 {
     abandonCall();
     throwPendingError();
     m_callStart = m_records.size();
     m_records.clearPageMarks();
-    m_records.followLocale();
-    return m_records;
+    // Outside a page every call takes the separator of the moment; a page
+    // takes it when it starts (SpoolRecords::startPage).
+    if (!m_inPage)
+        m_records.followLocale();
 }
 
 void Spool::abandonCall()
@@ -184,19 +185,17 @@ void Spool::abandonCall()
     m_callStart = -1;
 }
 
-void Spool::endCall()
+void Spool::endCallSlowly()
 {
-    if (m_callStart < 0)
-        return;
     try {
         const QByteArray& marks = m_records.pageMarks();
-        const bool pageMark = !marks.isEmpty();
-        // Cheap checks only: whether the file still stands is seen when the
-        // buffer is written. A page's first and last records go where the
-        // environment says now.
-        ensureFolder(pageMark);
+        const bool pageEnds = marks.contains('e');
+        // A page's first records go where the environment says now; its
+        // last ones are checked against the disk when they are written.
+        if (!pageEnds)
+            ensureFolder(marks.isEmpty() ? Check::Open : Check::Environment);
         ensureFileOpen(false);
-        if (m_scanLive && pageMark) {
+        if (m_scanLive && !marks.isEmpty()) {
             // Whole records of our own: only their page lines change the count.
             for (const char mark : marks) {
                 if (mark == 's')
@@ -207,8 +206,10 @@ void Spool::endCall()
         }
         // A page is in the file when its footer returns, and readers (another
         // process too) see the report so far; a failure belongs to this call.
-        if ((pageMark && marks.contains('e')) || m_records.size() >= FlushThreshold)
-            writeBuffer(pageMark, m_records.size());
+        if (pageEnds || m_records.size() >= FlushThreshold)
+            writeBuffer(pageEnds, m_records.size());
+        if (!marks.isEmpty())
+            m_inPage = marks.back() == 's';
     } catch (...) {
         abandonCall();
         throw;
@@ -229,7 +230,9 @@ void Spool::writeBuffer(bool checkDisk, qsizetype end)
     if (end <= 0)
         return;
     const qsizetype before = m_records.size();
-    ensureFolder(checkDisk);
+    // A file that still stands is in the folder checked: the disk is asked
+    // about the file only.
+    ensureFolder(checkDisk ? Check::Environment : Check::Open);
     end -= before - m_records.size(); // what went to a former folder
     if (end <= 0)
         return;
@@ -262,6 +265,7 @@ void Spool::deleteSpool()
     ensureFolder();
     m_records.clear();
     m_callStart = -1;
+    m_inPage = false;
     m_pendingErrorNumber = 0; // the records it was about went with the file
     closeFile();
     m_folder.deleteFile(SpoolFileName);
@@ -272,6 +276,7 @@ void Spool::deleteTempFiles()
     ensureFolder();
     m_records.clear();
     m_callStart = -1;
+    m_inPage = false;
     m_pendingErrorNumber = 0;
     closeFile();
     m_folder.deleteTempFiles();

@@ -30,8 +30,27 @@ public:
     // a page ended or the buffer is large, else on the event loop's next turn.
     // The file is opened now, so an unusable folder fails the call. Whatever
     // fails in between, abandonCall takes the call's records out again.
-    SpoolRecords& beginCall();
-    void endCall();
+    SpoolRecords& beginCall()
+    {
+        // Within a page nothing but the call's own bytes is worked out here.
+        if (m_callStart >= 0 || m_pendingErrorNumber != 0 || !m_inPage)
+            beginCallSlowly();
+        else
+            m_callStart = m_records.size();
+        return m_records;
+    }
+    void endCall()
+    {
+        if (m_callStart < 0)
+            return;
+        if (m_records.pageMarks().isEmpty() && m_records.size() < FlushThreshold && m_fd >= 0) {
+            m_callStart = -1;
+            if (!m_flushPosted)
+                flushLater();
+            return;
+        }
+        endCallSlowly();
+    }
     void abandonCall();
 
     // Writes what is buffered; on failure the file is cut back to where it
@@ -58,12 +77,21 @@ public:
     QByteArray readAll();
 
 private:
+    static constexpr qsizetype FlushThreshold = 256 * 1024;
+
     Spool() = default;
     ~Spool();
-    // Opens the folder when none is open; with checkDisk also when the
-    // environment changed or the folder was removed.
-    void ensureFolder(bool checkDisk = true);
-    // Opens the file when it is not open; with checkDisk also when it was deleted.
+    void beginCallSlowly();
+    void endCallSlowly();
+    enum class Check {
+        Open,        // only that a folder is open
+        Environment, // and that the environment still names it
+        Disk,        // and that it still stands
+    };
+    // Opens the folder when the check fails.
+    void ensureFolder(Check check = Check::Disk);
+    // Opens the file when it is not open; with checkDisk also when it was
+    // deleted, and then the folder is checked on disk as well.
     void ensureFileOpen(bool checkDisk = true);
     void closeFile();
     // Writes the first `end` bytes of the buffer in one go; with checkDisk,
@@ -91,6 +119,9 @@ private:
     SpoolRecords m_records;   // the buffer: records not yet written
     qsizetype m_callStart = -1; // where the open building call's records begin
     bool m_flushPosted = false;
+    // Between a page's start and its end: the decimal separator was taken
+    // when the page started and is kept for its records.
+    bool m_inPage = false;
     int m_pendingErrorNumber = 0;
     QString m_pendingErrorText;
     PageScan m_scan;

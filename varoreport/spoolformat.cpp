@@ -319,6 +319,7 @@ void SpoolRecords::removeFront(qsizetype count)
 
 void SpoolRecords::startPage()
 {
+    followLocale(); // the separator of the page's numbers
     raw("#startpage");
     m_pageMarks.append('s');
 }
@@ -384,6 +385,22 @@ void SpoolRecords::integer(qint64 value)
     endAt(o);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Eight characters that stand for themselves in Windows-1252 and hold no line
+// break: none from 0x80 up, none below 0x0E.
+inline bool plainCharacters(__m128i v)
+{
+    const __m128i upper = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    const __m128i below = _mm_cmplt_epi16(v, _mm_set1_epi16(0x0E));
+    const __m128i plain = _mm_andnot_si128(below, _mm_cmpeq_epi16(upper, _mm_setzero_si128()));
+    return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
+
+} // namespace
+
 void SpoolRecords::text(const QString& value)
 {
     // Windows-1252 straight into the lines; a line break inside the text
@@ -394,17 +411,23 @@ void SpoolRecords::text(const QString& value)
     qsizetype i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        // Eight plain characters at a time: none from 0x80 up, none below 0x0E.
         if (i + 8 <= n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const __m128i upper = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-            const __m128i below = _mm_cmplt_epi16(v, _mm_set1_epi16(0x0E));
-            const __m128i plain = _mm_andnot_si128(below, _mm_cmpeq_epi16(upper, _mm_setzero_si128()));
-            if (_mm_movemask_epi8(plain) == 0xFFFF) {
+            if (plainCharacters(v)) {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
                 o += 8;
                 i += 8;
                 continue;
+            }
+        } else if (n >= 8) {
+            // Fewer than eight left: the last eight again, overlapping what is
+            // written. Plain ones map one to one, so the overlap gets the same bytes.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8));
+            if (plainCharacters(v)) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o - (i - (n - 8))), _mm_packus_epi16(v, v));
+                o += n - i;
+                i = n;
+                break;
             }
         }
 #endif
@@ -451,7 +474,13 @@ void SpoolRecords::text(const QString& value)
 void SpoolRecords::textRecord(const SpoolFont& font, float xTwips, float yTwips,
                               QByteArrayView textCommand, const QString& text)
 {
-    if (!m_haveLastFont || !(font == m_lastFont)) {
+    // The font mostly comes as a copy of the last one, sharing its name.
+    const bool sameFont = m_haveLastFont && font.size == m_lastFont.size && font.color == m_lastFont.color
+                          && font.bold == m_lastFont.bold && font.underline == m_lastFont.underline
+                          && font.italic == m_lastFont.italic && font.strikeOut == m_lastFont.strikeOut
+                          && font.name.size() == m_lastFont.name.size()
+                          && (font.name.constData() == m_lastFont.name.constData() || font.name == m_lastFont.name);
+    if (!sameFont) {
         // Formatted at the end of the lines, kept, and cut off again.
         const qsizetype at = m_size;
         command("#fontname");

@@ -62,6 +62,32 @@ TEST_F(ReportFixture, HeaderAndFooterRulesGermanAndEnglish)
     EXPECT_EQ(spoolLines(), ruledPage("572.67"));
 }
 
+// A page keeps the decimal separator it started with; between pages each
+// call takes the one of the moment. Readers take either.
+TEST_F(ReportFixture, PageKeepsTheSeparatorItStartedWith)
+{
+    LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+    report->PrintHeader();
+    {
+        LocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
+        report->PrintLine(1);
+        report->PrintFooter();
+        report->PrintLine(2);
+        report->PrintHeader();
+        report->PrintLine(3);
+    }
+    report->PrintLine(4);
+    report->PrintFooter();
+    report->PrintLine(5);
+    const QByteArray bytes = spoolBytes();
+    // The second corner of each rule: the position plus 0.03 cm.
+    EXPECT_TRUE(bytes.contains("\r\n584,01\r\n"));   // a page started under German stays German
+    EXPECT_TRUE(bytes.contains("\r\n1151.01\r\n"));  // between pages: English at the call
+    EXPECT_TRUE(bytes.contains("\r\n1718.01\r\n"));  // a page started under English
+    EXPECT_TRUE(bytes.contains("\r\n2285.01\r\n"));  // stays English after the switch back
+    EXPECT_TRUE(bytes.contains("\r\n2852,01\r\n"));  // between pages again: German
+}
+
 TEST_F(ReportFixture, LooselyTypedBooleansAreTrueOnlyAsMinusOne)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "varoreporttestsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <csignal>
 #include <sys/resource.h>
@@ -150,6 +151,25 @@ TEST_F(ReportFixture, PageIsInTheFileWhenItsFooterReturns)
     report->PrintText(1, 3, QStringLiteral("drei"));
     report->SpoolFolder();
     EXPECT_TRUE(fileBytes(spoolPath()).endsWith("#txt_l\r\ndrei\r\n"));
+}
+
+// The folder and the file are checked once a page, when its records are
+// written: a spool removed with its folder in the middle of a page is made
+// again, and the page lands in it whole.
+TEST_F(ReportFixture, SpoolRemovedWithItsFolderMidPageIsMadeAgain)
+{
+    report->PrintHeader();
+    report->PrintFooter();
+    report->PrintHeader(QStringLiteral("zweite"));
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    report->PrintText(1, 1, QStringLiteral("eins"));
+    report->PrintFooter();
+    const QByteArray bytes = fileBytes(spoolPath());
+    EXPECT_TRUE(bytes.startsWith("#startpage\r\n"));
+    EXPECT_TRUE(bytes.contains("#txt_l\r\nzweite\r\n"));
+    EXPECT_TRUE(bytes.contains("#txt_l\r\neins\r\n"));
+    EXPECT_EQ(bytes.count("#startpage"), 1);
+    EXPECT_EQ(report->pageList(), QStringList{QStringLiteral("1")});
 }
 
 // A write fails as on a full disk at a page end, when the gathered records

@@ -145,6 +145,27 @@ TEST(SpoolText, TextLineOfTheRecordsAsSpoolText)
         records.text(text);
         EXPECT_EQ(records.bytes(), varo::spoolText(text) + "\r\n") << text.toStdString();
     }
+    // Texts of every length up to three groups, with one character that is
+    // not written as itself at every place, the last group included.
+    const QString specials[] = {QStringLiteral("\u00e9"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+                                QStringLiteral("\u20ac"), QStringLiteral("\U0001F600"), QStringLiteral("\x01")};
+    varo::SpoolRecords records;
+    for (int length = 1; length <= 26; ++length) {
+        QString plain;
+        for (int i = 0; i < length; ++i)
+            plain.append(QChar(u'a' + i));
+        records.clear();
+        records.text(plain);
+        EXPECT_EQ(records.bytes(), varo::spoolText(plain) + "\r\n") << length;
+        for (const QString& special : specials) {
+            for (int at = 0; at <= length; ++at) {
+                const QString text = plain.left(at) + special + plain.mid(at);
+                records.clear();
+                records.text(text);
+                ASSERT_EQ(records.bytes(), varo::spoolText(text) + "\r\n") << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST(SpoolCommands, ValueLinesPerCommand)
