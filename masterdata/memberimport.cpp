@@ -33,7 +33,7 @@ constexpr qsizetype ReadBlock = 64 * 1024;
 // A "line" of a file that is not text may have no line end at all.
 constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
-[[noreturn]] void raiseFromErrno(int error)
+[[noreturn]] void raiseFromErrno(int error, const QString& path = QStringLiteral("mitglieder.dat"))
 {
     switch (error) {
     case ENOENT:
@@ -43,7 +43,7 @@ constexpr qsizetype MaxLineBytes = 1024 * 1024;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        platform::raiseError(platform::ErrDiskFull);
+        platform::raiseError(platform::ErrDiskFull, platform::diskFullText(path));
     case EACCES:
     case EPERM:
         platform::raiseError(platform::ErrPermissionDenied);
@@ -493,11 +493,11 @@ QString writeTemporary(const QString& path, const QByteArray& content)
         fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        raiseFromErrno(errno);
+        raiseFromErrno(errno, path);
     auto fail = [&](int error) {
         ::close(fd);
         ::unlink(tmpName.constData());
-        raiseFromErrno(error);
+        raiseFromErrno(error, path);
     };
     qsizetype done = 0;
     while (done < content.size()) {
@@ -514,7 +514,7 @@ QString writeTemporary(const QString& path, const QByteArray& content)
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tmpName.constData());
-        raiseFromErrno(error);
+        raiseFromErrno(error, path);
     }
     return temporary;
 }

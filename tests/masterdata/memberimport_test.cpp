@@ -2,6 +2,8 @@
 #include "filedialog.h"
 #include "importrecovery.h"
 #include "memberimport.h"
+#include "safeio.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -676,6 +678,61 @@ TEST_F(MemberImport, StoppedAfterAnyStepTheNextStartFindsAMatchingPair)
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(fileBytes(QStringLiteral("mitglieder.dat")), newMembers);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A full disk when the new files are written, or when the marker is: the old
+// pair stays, the failure reaches the dialog, nothing is left beside the files.
+TEST_F(MemberImport, FullDiskKeepsTheOldPair)
+{
+    const QByteArray oldMembers = mitglied("Alt", "Otto", 9999, "01.01.1950", 99);
+    const QByteArray oldTable = pair(9999, 99);
+    const QByteArray exportBytes = lines({exportLine("7", "Neu", "Anna", "800101", "2001")});
+
+    // The marker cannot be written (injected).
+    putBytes(QStringLiteral("startnr.dat"), oldTable);
+    openFiles();
+    platform::setIoFaultHook([](platform::IoStep step, const QString& file, qint64&) {
+        return step == platform::IoStep::Write && file.contains(masterdata::importMarkerName()) ? ENOSPC : 0;
+    });
+    answers->queue(faultdesk::LeaveProcedure);
+    import(exportBytes);
+    platform::setIoFaultHook({});
+    ASSERT_EQ(answers->failures().size(), 1);
+    EXPECT_EQ(answers->failures().at(0).number, 61);
+    EXPECT_EQ(fileBytes(QStringLiteral("mitglieder.dat")), oldMembers);
+    EXPECT_EQ(fileBytes(QStringLiteral("startnr.dat")), oldTable);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    s.closeFiles();
+
+    // A real full disk.
+    SmallDisk disk("64k");
+    REQUIRE_SMALL_DISK(disk);
+    store::ProgramState onDisk;
+    onDisk.datenpfad = disk.path() + QLatin1Char('/');
+    QFile::copy(path(QStringLiteral("mitglieder.dat")), disk.filePath(QStringLiteral("mitglieder.dat")));
+    QFile::copy(path(QStringLiteral("startnr.dat")), disk.filePath(QStringLiteral("startnr.dat")));
+    onDisk.open<store::Mitglied>();
+    onDisk.open<store::Startnummer>();
+    onDisk.recount<store::Mitglied>();
+    onDisk.recount<store::Startnummer>();
+    disk.fill();
+    answers->queue(faultdesk::LeaveProcedure);
+    masterdata::txt055pfad() = path(QStringLiteral("TXT055.DAT"));
+    masterdata::txt055import(onDisk);
+    ASSERT_EQ(answers->failures().size(), 2);
+    EXPECT_EQ(answers->failures().at(1).number, 61);
+    EXPECT_TRUE(answers->failures().at(1).description.startsWith(QStringLiteral("Datenträger voll")));
+    onDisk.closeFiles();
+    disk.freeSpace();
+    QFile mine(disk.filePath(QStringLiteral("mitglieder.dat")));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), (QStringList{QStringLiteral("mitglieder.dat"),
+                                                                    QStringLiteral("startnr.dat")}));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), oldMembers);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "faultdesk.h"
+#include "favourites.h"
 #include "procedure.h"
 #include "programstate.h"
 #include "recordfile.h"
@@ -275,4 +276,27 @@ TEST_F(FailingWriteTest, SettingsFileOnARealFullDisk)
     ini_readwrite(1);
     EXPECT_EQ(s.akt_abend, 4);
     EXPECT_EQ(s.importdatei, QStringLiteral("/home/verein/export/"));
+}
+
+// Removing a favourite rebuilds "favoriten.dat" through "favoriten.neu": on a
+// full disk the old file stays whole and open, and no temporary is left.
+TEST_F(FailingWriteTest, FavouritesCompactionOnARealFullDisk)
+{
+    SmallDisk disk("64k");
+    REQUIRE_SMALL_DISK(disk);
+    ProgramState& s = ProgramState::instance();
+    s.datenpfad = disk.path() + '/';
+    s.open<Favorit>();
+    for (int32_t n : {11, 22, 33})
+        s.append(Favorit{Favorit::textOf(n)});
+    disk.fill();
+    EXPECT_EQ(errorOf([&] { compactFavourites(s, 22); }), platform::ErrDiskFull);
+    EXPECT_EQ(readAll(disk.filePath(QStringLiteral("favoriten.dat"))), QByteArray("11      22      33      "));
+    EXPECT_FALSE(QFile::exists(disk.filePath(QStringLiteral("favoriten.neu"))));
+    EXPECT_EQ(s.anzahl_favoriten, 3);
+    EXPECT_EQ(s.read<Favorit>(3).number(), 33.0);
+
+    disk.freeSpace();
+    compactFavourites(s, 22);
+    EXPECT_EQ(readAll(disk.filePath(QStringLiteral("favoriten.dat"))), QByteArray("11      33      "));
 }
