@@ -6,10 +6,15 @@
 #include "replay.h"
 #include "runtimeerror.h"
 #include "spool.h"
+#include "thumbnailstrip.h"
 #include "toolicons.h"
 #include "units.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QWheelEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,8 +35,8 @@ constexpr int ZoomSteps = 8;
 constexpr size_t CachedPages = 8;
 constexpr int ScrollLimit = 32767;
 
-const char* const DefaultTips[9] = {"Refresh", "More zoom", "Minus zoom", "Print", nullptr,
-                                    "First page", "Previous page", "Next page", "Last page"};
+const char* const DefaultTips[10] = {"Refresh",    "More zoom",     "Minus zoom", "Print",     nullptr,
+                                     "First page", "Previous page", "Next page",  "Last page", "Save as PDF"};
 
 int zoomPercent(int index)
 {
@@ -60,7 +65,7 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
     m_topBar->setAutoFillBackground(true);
     m_topBar->setFrameShape(QFrame::StyledPanel);
 
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         if (i == 4)
             continue;
         auto* button = new QToolButton(control);
@@ -74,6 +79,8 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
         connect(button, &QToolButton::clicked, this, [this, i] { guarded([this, i] { buttonClicked(i); }); });
         m_cmd[i] = button;
     }
+    // A button beyond the classic row stays hidden until a host shows it.
+    m_cmd[BTVSavePdf]->setVisible(false);
 
     m_cmbPage = new QComboBox(control);
     m_cmbPage->setObjectName(QStringLiteral("CmbPage"));
@@ -124,6 +131,16 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
     m_cmdFront->setFocusPolicy(Qt::NoFocus);
     m_cmdFront->setAccessibleName(QStringLiteral("Corner"));
 
+    m_strip = new ThumbnailStrip(control);
+    m_strip->setVisible(false);
+    m_strip->pageCount = [this] { return m_cmbPage->count(); };
+    m_strip->pageAt = [this](int index) -> std::shared_ptr<const DisplayList> {
+        if (!m_index.refresh(Spool::instance().folder()))
+            return nullptr;
+        return pageList(shownNumber(m_cmbPage->itemText(index)));
+    };
+    m_strip->clicked = [this](int index) { guarded([this, index] { goToPage(index); }); };
+
     // The tool row stays above the page surface.
     m_prv->lower();
 }
@@ -132,7 +149,7 @@ PreviewDisplay::~PreviewDisplay() = default;
 
 QToolButton* PreviewDisplay::button(int index) const
 {
-    return index >= 0 && index < 9 ? m_cmd[index] : nullptr;
+    return index >= 0 && index < 10 ? m_cmd[index] : nullptr;
 }
 
 void PreviewDisplay::guarded(const std::function<void()>& work)
@@ -175,13 +192,17 @@ void PreviewDisplay::layoutChildren()
     x += h;
     place(m_cmd[0], h);
     place(m_cmd[3], h);
+    place(m_cmd[BTVSavePdf], h);
     const int width = m_control->width();
     const int height = m_control->height();
     m_topBar->setGeometry(0, 0, width, h);
     const int vw = m_vBar->sizeHint().width();
     const int hh = m_hBar->sizeHint().height();
+    // The strip of small pages, when shown, stands left of the page.
+    const int strip = m_thumbnailsVisible ? ThumbnailStrip::StripWidth : 0;
+    m_strip->setGeometry(0, h, strip, std::max(0, height - h - hh));
     m_vBar->setGeometry(width - vw, h, vw, std::max(0, height - h - hh));
-    m_hBar->setGeometry(0, height - hh, std::max(0, width - vw), hh);
+    m_hBar->setGeometry(strip, height - hh, std::max(0, width - vw - strip), hh);
     m_cmdFront->setGeometry(width - vw, height - hh, vw, hh);
     // the next ApplyZoom sizes the surface to the page
     placeSurface(m_hBar->value(), m_vBar->value());
@@ -215,6 +236,7 @@ void PreviewDisplay::selectPage(int index)
         m_cmbPage->setCurrentIndex(index);
     }
     emit m_control->currentPageChanged(m_control->CurrentPage());
+    m_strip->setCurrent(index);
 }
 
 void PreviewDisplay::setZoomIndex(int index)
@@ -269,7 +291,8 @@ void PreviewDisplay::applyZoom()
 void PreviewDisplay::placeSurface(int h, int v)
 {
     const double perPixel = m_prv->twipsPerPixel();
-    m_prv->move(-static_cast<int>(std::lround(h / perPixel)),
+    const int strip = m_thumbnailsVisible ? ThumbnailStrip::StripWidth : 0;
+    m_prv->move(strip - static_cast<int>(std::lround(h / perPixel)),
                 toolRowHeight() - static_cast<int>(std::lround(v / perPixel)));
 }
 
@@ -288,6 +311,7 @@ void PreviewDisplay::drawPage(int h, int v)
     }
     std::shared_ptr<const DisplayList> list = pageList(page);
     m_prv->showPage(list);
+    updateThumbnails();
     if (list && list->hasFont)
         m_prv->setSurfaceFont(qtFont(list->lastFont, list->lastFont.points));
     setScrollBars();
@@ -350,6 +374,7 @@ void PreviewDisplay::clearView()
     m_zoomOwed = false; // the pages it was for are gone
     forgetSpool();
     m_prv->blank();
+    m_strip->pagesChanged();
     const QSignalBlocker h(m_hBar);
     const QSignalBlocker v(m_vBar);
     m_hBar->setValue(0);
@@ -464,6 +489,9 @@ void PreviewDisplay::buttonClicked(int index)
     case BTVPrint:
         printButton();
         break;
+    case BTVSavePdf:
+        savePdfButton();
+        break;
     case BTVFirst:
         if (pageIndex() > 0) {
             selectPage(0);
@@ -530,6 +558,122 @@ void PreviewDisplay::printButton()
         printPages(dialog.FromPage(), dialog.ToPage());
     else
         printPages(1, pages);
+}
+
+void PreviewDisplay::savePdfButton()
+{
+    const QString title = m_control->window() ? m_control->window()->windowTitle() : QString();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(m_control, QStringLiteral("Save as PDF"),
+                       folder + QLatin1Char('/') + (title.isEmpty() ? QStringLiteral("Report") : title)
+                           + QStringLiteral(".pdf"),
+                       QStringLiteral("PDF files (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (exportPdf)
+        exportPdf(dialog.selectedFiles().constFirst());
+}
+
+void PreviewDisplay::goToPage(int index)
+{
+    const int from = pageIndex();
+    const int last = m_cmbPage->count() - 1;
+    if (index < 0 || index > last || index == from)
+        return;
+    selectPage(index);
+    applyZoom();
+    if (index == 0)
+        emit m_control->FirstPage();
+    else if (index == last)
+        emit m_control->LastPage();
+    else if (index > from)
+        emit m_control->NextPage();
+    else
+        emit m_control->PreviousPage();
+}
+
+void PreviewDisplay::wheelTurned(QWheelEvent* event)
+{
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Whole notches step the zoom as the zoom buttons do.
+        m_zoomWheelRest += delta;
+        while (m_zoomWheelRest >= 120) {
+            m_zoomWheelRest -= 120;
+            buttonClicked(BTVZoomMore);
+        }
+        while (m_zoomWheelRest <= -120) {
+            m_zoomWheelRest += 120;
+            buttonClicked(BTVZoomMinus);
+        }
+        return;
+    }
+    if (delta == 0) {
+        const int across = event->angleDelta().x();
+        scrollTo(m_hBar, m_hBar->value() - across * QApplication::wheelScrollLines() * 240 / 120);
+        return;
+    }
+    // At a page's end (or top) one further notch turns to the next page's
+    // top (or the previous page's end).
+    const bool atEnd = m_vBar->value() >= m_vBar->maximum();
+    const bool atTop = m_vBar->value() <= m_vBar->minimum();
+    m_wheelRest += delta;
+    const int notches = m_wheelRest / 120;
+    if (notches == 0)
+        return;
+    m_wheelRest -= notches * 120;
+    if (notches < 0 && atEnd) {
+        if (pageIndex() < m_cmbPage->count() - 1) {
+            m_wheelRest = 0;
+            selectPage(pageIndex() + 1);
+            applyZoom();
+            emit m_control->NextPage();
+        }
+        return;
+    }
+    if (notches > 0 && atTop) {
+        if (pageIndex() > 0) {
+            m_wheelRest = 0;
+            selectPage(pageIndex() - 1);
+            applyZoom();
+            scrollTo(m_vBar, m_vBar->maximum());
+            emit m_control->PreviousPage();
+        }
+        return;
+    }
+    scrollTo(m_vBar, m_vBar->value() - notches * QApplication::wheelScrollLines() * 240);
+}
+
+void PreviewDisplay::setThumbnailsVisible(bool visible)
+{
+    if (visible == m_thumbnailsVisible)
+        return;
+    m_thumbnailsVisible = visible;
+    m_strip->setVisible(visible);
+    if (visible) {
+        m_strip->raise();
+        m_stripCount = -1; // filled afresh
+        updateThumbnails();
+    }
+    layoutChildren();
+    guarded([this] { applyZoom(); });
+}
+
+void PreviewDisplay::updateThumbnails()
+{
+    if (!m_thumbnailsVisible)
+        return;
+    m_strip->setPaper(platform::units::cmToTwips(m_paperWidth), platform::units::cmToTwips(m_paperHeight));
+    if (m_stripCount != m_cmbPage->count() || m_stripGeneration != m_index.generation()) {
+        m_stripCount = m_cmbPage->count();
+        m_stripGeneration = m_index.generation();
+        m_strip->pagesChanged();
+    }
+    m_strip->setCurrent(pageIndex());
 }
 
 } // namespace varo

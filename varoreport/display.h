@@ -15,10 +15,12 @@ class QMouseEvent;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class QWheelEvent;
 
 namespace varo {
 
 class PreviewSurface;
+class ThumbnailStrip;
 
 // The visible face of the control: the tool row, the page surface and the
 // scroll bars; zoom, paging, keys and the magnifier. A page is read from the
@@ -55,6 +57,13 @@ public:
     void keyPressed(QKeyEvent* event);
     void buttonClicked(int index);
     void mousePressed(QMouseEvent* event);
+    // The wheel scrolls and, one turn past a page's end, turns the page;
+    // with Ctrl it steps the zoom as the zoom buttons do.
+    void wheelTurned(QWheelEvent* event);
+
+    bool thumbnailsVisible() const { return m_thumbnailsVisible; }
+    void setThumbnailsVisible(bool visible);
+    ThumbnailStrip* thumbnails() const { return m_strip; }
 
     // Runs a piece of the control's own event handling: a failure is
     // reported through ErrorOccurred and goes no further.
@@ -62,6 +71,8 @@ public:
 
     // Prints a page range for the Print button.
     std::function<void(int from, int to)> printPages;
+    // Writes all pages to a PDF file for the Save as PDF button.
+    std::function<void(const QString& fileName)> exportPdf;
 
 private:
     void drawPage(int h, int v);
@@ -72,6 +83,11 @@ private:
     void selectPage(int index);
     void selectZoom(int index);
     void printButton();
+    void savePdfButton();
+    // Moves to a page by index as a user's action, raising the page event a
+    // button would for that move.
+    void goToPage(int index);
+    void updateThumbnails();
     int toolRowHeight() const;
     // Pixels of the control in twips, at the surface's scale.
     int twips(int pixels) const;
@@ -82,7 +98,13 @@ private:
     EOrientation& m_orientation;
 
     QFrame* m_topBar = nullptr;
-    QToolButton* m_cmd[9] = {};
+    QToolButton* m_cmd[10] = {};
+    ThumbnailStrip* m_strip = nullptr;
+    bool m_thumbnailsVisible = false;
+    int m_wheelRest = 0;
+    int m_zoomWheelRest = 0;
+    int m_stripCount = -1;
+    quint64 m_stripGeneration = 0;
     QComboBox* m_cmbPage = nullptr;
     QComboBox* m_cmbZoom = nullptr;
     PreviewSurface* m_prv = nullptr;

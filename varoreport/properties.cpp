@@ -184,6 +184,9 @@ void varoreport::ReadProperties(varo::PropertyBag& bag)
     if (zoom < EZF25 || zoom > EZF200)
         platform::raiseError(platform::ErrInvalidProperty, QStringLiteral("Invalid property value"));
     setZoomFactor(static_cast<EZoomFactor>(zoom));
+    // Extras, stored only when a host changed them from their defaults.
+    setButtonVisible(BTVSavePdf, bag.ReadProperty(QStringLiteral("ButtonVisible9"), false).toBool());
+    setThumbnailsVisible(bag.ReadProperty(QStringLiteral("ThumbnailsVisible"), false).toBool());
 }
 
 void varoreport::WriteProperties(varo::PropertyBag& bag) const
@@ -205,4 +208,6 @@ void varoreport::WriteProperties(varo::PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("PaperWidth"), int16Value(PaperWidth()), int16Value(21));
     bag.WriteProperty(QStringLiteral("BorderStyle"), int16Value(BorderStyle()), int16Value(BSFixedSingle));
     bag.WriteProperty(QStringLiteral("ZoomFactor"), int16Value(ZoomFactor()), int16Value(EZF100));
+    bag.WriteProperty(QStringLiteral("ButtonVisible9"), ButtonVisible(BTVSavePdf), false);
+    bag.WriteProperty(QStringLiteral("ThumbnailsVisible"), ThumbnailsVisible(), false);
 }

@@ -84,6 +84,17 @@ QIcon toolIcon(int index)
         triangle(p, 5, false);
         p.drawRect(QRectF(11.5, 3, 1.5, 10));
         break;
+    case 9: { // save as PDF: a sheet with a folded corner and a red band
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF{{2.5, 0.5}, {10.5, 0.5}, {13.5, 3.5}, {13.5, 15.5}, {2.5, 15.5}});
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 30, 30));
+        p.drawRect(QRectF(3, 9, 10, 4));
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(QPointF(10.5, 0.5), QPointF(10.5, 3.5));
+        p.drawLine(QPointF(10.5, 3.5), QPointF(13.5, 3.5));
+        break;
+    }
     default:
         break;
     }

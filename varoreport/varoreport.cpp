@@ -2,6 +2,7 @@
 
 #include "properties.h"
 #include "display.h"
+#include "pdfexport.h"
 #include "printing.h"
 #include "previewsurface.h"
 #include "runtimeerror.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
+#include <QWheelEvent>
 #include <QToolButton>
 #include "cprinter.h"
 #include <QCursor>
@@ -74,6 +76,7 @@ varoreport::Private::Private(varoreport* owner) : q(owner)
 
     display = new varo::PreviewDisplay(q, paperWidth, paperHeight, orientation);
     display->printPages = [this](int from, int to) { printPages(from, to); };
+    display->exportPdf = [this](const QString& fileName) { q->ExportPDF(fileName, 1, q->Pages()); };
     cmbPage = display->pageList();
     prv = display->surface();
 }
@@ -245,7 +248,7 @@ void varoreport::setZoomFactor(EZoomFactor zoom)
 namespace {
 void checkButtonIndex(int index)
 {
-    if (index < 0 || index > 8 || index == 4)
+    if (index < 0 || index > BTVSavePdf || index == 4)
         platform::raiseError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
 }
 } // namespace
@@ -272,6 +275,17 @@ void varoreport::setButtonTooltipText(int ButtonIndex, const QString& text)
 {
     checkButtonIndex(ButtonIndex);
     d->display->button(ButtonIndex)->setToolTip(text);
+}
+
+bool varoreport::ThumbnailsVisible() const
+{
+    return d->display->thumbnailsVisible();
+}
+
+void varoreport::setThumbnailsVisible(bool visible)
+{
+    d->display->setThumbnailsVisible(visible);
+    emit PropertyChanged(QStringLiteral("ThumbnailsVisible"));
 }
 
 namespace {
@@ -371,6 +385,23 @@ void varoreport::PrintIt(qint16 StartPage, qint16 FinishPage)
     d->printPages(StartPage, FinishPage);
 }
 
+void varoreport::ExportPDF(const QString& FileName, qint16 FromPage, qint16 ToPage)
+{
+    varo::PdfRequest request;
+    request.fileName = FileName;
+    request.fromPage = FromPage;
+    request.toPage = ToPage;
+    request.paperCm = QSizeF(d->paperWidth, d->paperHeight);
+    request.portrait = d->orientation == OPortrait;
+    // Named as a print job of the control is.
+    const QString title = window() ? window()->windowTitle() : QString();
+    request.title = title.isEmpty() ? QStringLiteral("Report") : title;
+    request.creator = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("varoreportv104")
+                                                                     : QCoreApplication::applicationName();
+    BusyPointer busy(this);
+    varo::exportPdf(request);
+}
+
 QString varoreport::CurrentPrinterName() const
 {
     return cPrinter().DefaultPrinter();
@@ -402,11 +433,20 @@ void varoreport::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
+void varoreport::wheelEvent(QWheelEvent* event)
+{
+    d->display->guarded([&] { d->display->wheelTurned(event); });
+}
+
 bool varoreport::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == d->prv && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         d->display->guarded([&] { d->display->mousePressed(mouse); });
+        return true;
+    }
+    if (watched == d->prv && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,6 +1,9 @@
 // A host program of the report-preview control: a window with the control,
 // a three-page report built through the building calls, and a button that
-// prints it. Run it, page and zoom with the tool row, keys or the mouse.
+// prints it. Run it, page and zoom with the tool row, keys or the mouse
+// (Ctrl + wheel zooms, the wheel scrolls and turns pages). The demo also
+// shows the extras a host turns on: the Save as PDF button and the strip of
+// small pages.
 #include "varoreport.h"
 
 #include <QApplication>
@@ -78,6 +81,8 @@ int main(int argc, char** argv)
     auto* layout = new QVBoxLayout(&window);
     auto* report = new varoreport(&window);
     layout->addWidget(report, 1);
+    report->setButtonVisible(BTVSavePdf, true);
+    report->setThumbnailsVisible(true);
     auto* buttons = new QHBoxLayout;
     auto* print = new QPushButton(QStringLiteral("Print all pages"), &window);
     buttons->addStretch(1);

@@ -2,6 +2,7 @@
 #include "varoreporttestsupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -322,7 +324,7 @@ TEST_F(DisplayTest, KeysScrollAndEscapeIsRaised)
 
 TEST_F(DisplayTest, BadIndexesAndZoomStepsFail)
 {
-    for (int index : {4, -1, 9, 100})
+    for (int index : {4, -1, 10, 100})
         EXPECT_EQ(errorOf([&] { report->ButtonVisible(index); }), 340) << index;
     EXPECT_EQ(errorOf([&] { report->setButtonTooltipText(4, QStringLiteral("x")); }), 340);
     EXPECT_EQ(errorOf([&] { report->setZoomFactor(static_cast<EZoomFactor>(8)); }), 380);
@@ -517,6 +519,114 @@ TEST(DisplayDensity, PaintedPageCoversTheSurfaceAt120Dpi)
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// A wheel turn of notches (one notch is 120), with or without Ctrl.
+void turnWheel(QWidget* target, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+TEST_F(DisplayTest, CtrlWheelStepsTheZoomLikeTheButtons)
+{
+    buildPages(1);
+    QSignalSpy zoomed(report.get(), &varoreport::ZoomChanged);
+    turnWheel(prv(), 1, Qt::ControlModifier);
+    EXPECT_EQ(report->ZoomFactor(), EZF125);
+    turnWheel(prv(), -2, Qt::ControlModifier);
+    EXPECT_EQ(report->ZoomFactor(), EZF75);
+    EXPECT_EQ(zoomed.count(), 3);
+    report->setZoomFactor(EZF200);
+    turnWheel(prv(), 1, Qt::ControlModifier); // already at 200 %
+    EXPECT_EQ(report->ZoomFactor(), EZF200);
+    EXPECT_EQ(zoomed.count(), 3);
+    EXPECT_EQ(bar("vBar")->value(), 0); // zooming does not scroll
+}
+
+TEST_F(DisplayTest, WheelScrollsAndTurnsThePageOneNotchPastItsEnd)
+{
+    buildPages(3);
+    report->Refresh();
+    QSignalSpy next(report.get(), &varoreport::NextPage);
+    QSignalSpy previous(report.get(), &varoreport::PreviousPage);
+    QScrollBar* v = bar("vBar");
+    ASSERT_GT(v->maximum(), 0);
+    turnWheel(prv(), -1);
+    EXPECT_GT(v->value(), 0);
+    EXPECT_EQ(report->CurrentPage(), 1);
+    // down to the page's end: the page stays; one notch more turns it
+    int turns = 0;
+    while (v->value() < v->maximum() && turns++ < 1000)
+        turnWheel(prv(), -1);
+    EXPECT_EQ(report->CurrentPage(), 1);
+    EXPECT_EQ(next.count(), 0);
+    turnWheel(prv(), -1);
+    EXPECT_EQ(report->CurrentPage(), 2);
+    EXPECT_EQ(v->value(), 0); // the next page's top
+    EXPECT_EQ(next.count(), 1);
+    // at the top one notch up shows the previous page's end
+    turnWheel(prv(), 1);
+    EXPECT_EQ(report->CurrentPage(), 1);
+    EXPECT_EQ(v->value(), v->maximum());
+    EXPECT_EQ(previous.count(), 1);
+    EXPECT_TRUE(texts(record()).contains(QStringLiteral("Inhalt 1")));
+    // at the first page's top and the last page's end nothing turns
+    report->setZoomFactor(EZF100);
+    turnWheel(prv(), 1);
+    EXPECT_EQ(report->CurrentPage(), 1);
+    QTest::mouseClick(cmd(BTVLast), Qt::LeftButton);
+    QTest::keyClick(report.get(), Qt::Key_End);
+    turnWheel(prv(), -1);
+    EXPECT_EQ(report->CurrentPage(), 3);
+    EXPECT_EQ(next.count(), 1);
+}
+
+TEST_F(DisplayTest, ThumbnailsPaintOnlyWhatIsSeenAndAClickShowsThePage)
+{
+    EXPECT_FALSE(report->ThumbnailsVisible());
+    buildPages(40);
+    report->show();
+    report->Refresh();
+    QWidget* strip = child("Thumbnails");
+    ASSERT_TRUE(strip);
+    EXPECT_FALSE(strip->isVisible());
+    const int surfaceX = prv()->x();
+
+    report->setThumbnailsVisible(true);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_GE(prv()->x(), surfaceX + strip->width()); // the page moves beside the strip
+    QTRY_VERIFY(strip->property("thumbnailsPainted").toInt() > 0);
+    strip->repaint();
+    const int painted = strip->property("thumbnailsPainted").toInt();
+    // a few small pages fit into the strip's height; only those are painted
+    EXPECT_LE(painted, strip->height() / 100 + 2);
+    EXPECT_LT(painted, 40);
+    // painted once: another paint takes them as they are
+    strip->repaint();
+    EXPECT_EQ(strip->property("thumbnailsPainted").toInt(), painted);
+
+    // A click on the third small page shows page 3 as the Next button would.
+    QSignalSpy next(report.get(), &varoreport::NextPage);
+    QSignalSpy first(report.get(), &varoreport::FirstPage);
+    QRect third;
+    QMetaObject::invokeMethod(strip, "thumbnailRect", Q_RETURN_ARG(QRect, third), Q_ARG(int, 2));
+    ASSERT_TRUE(third.isValid());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(report->CurrentPage(), 3);
+    EXPECT_EQ(next.count(), 1);
+    EXPECT_TRUE(texts(record()).contains(QStringLiteral("Inhalt 3")));
+    QRect firstRect;
+    QMetaObject::invokeMethod(strip, "thumbnailRect", Q_RETURN_ARG(QRect, firstRect), Q_ARG(int, 0));
+    QTest::mouseClick(strip, Qt::LeftButton, {}, firstRect.center());
+    EXPECT_EQ(report->CurrentPage(), 1);
+    EXPECT_EQ(first.count(), 1);
+
+    report->setThumbnailsVisible(false);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(prv()->x(), surfaceX);
 }
 
 } // namespace

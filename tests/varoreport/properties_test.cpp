@@ -45,6 +45,7 @@ const QStringList KeysInOrder = {
     QStringLiteral("Orientation"),  QStringLiteral("MarginBottom"), QStringLiteral("MarginLeft"),
     QStringLiteral("MarginRight"),  QStringLiteral("MarginTop"),    QStringLiteral("PaperHeight"),
     QStringLiteral("PaperWidth"),   QStringLiteral("BorderStyle"),  QStringLiteral("ZoomFactor"),
+    QStringLiteral("ButtonVisible9"), QStringLiteral("ThumbnailsVisible"),
 };
 
 class Properties : public ReportFixture {
@@ -144,6 +145,28 @@ TEST_F(Properties, SaveWritesTheKeysInOrderAndLeavesDefaultsOut)
     EXPECT_EQ(loaded->PaperHeight(), 29);
     EXPECT_EQ(loaded->Orientation(), OLandscape);
     EXPECT_EQ(loaded->BorderStyle(), BSNone);
+}
+
+// The Save as PDF button and the thumbnail strip are off for a new control
+// and stored only when a host turned them on.
+TEST_F(Properties, ExtrasAreOffAndStoredOnlyWhenOn)
+{
+    EXPECT_FALSE(report->ButtonVisible(BTVSavePdf));
+    EXPECT_FALSE(report->ThumbnailsVisible());
+    report->setButtonVisible(BTVSavePdf, true);
+    report->setThumbnailsVisible(true);
+    RecordingBag bag;
+    report->WriteProperties(bag);
+    EXPECT_EQ(bag.stored.count(QStringLiteral("ButtonVisible9")), 1u);
+    EXPECT_EQ(bag.stored.count(QStringLiteral("ThumbnailsVisible")), 1u);
+    varoreport other;
+    other.ReadProperties(bag);
+    EXPECT_TRUE(other.ButtonVisible(BTVSavePdf));
+    EXPECT_TRUE(other.ThumbnailsVisible());
+    RecordingBag empty;
+    other.ReadProperties(empty);
+    EXPECT_FALSE(other.ButtonVisible(BTVSavePdf));
+    EXPECT_FALSE(other.ThumbnailsVisible());
 }
 
 TEST_F(Properties, StoredZoomIsCheckedAtLoadAndReplacedWhenShown)

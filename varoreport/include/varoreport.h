@@ -67,6 +67,9 @@ enum EButtonsView : int {
     BTVPrevious = 6,  ///< "Previous page"; varoreport::PreviousPage().
     BTVNext = 7,      ///< "Next page"; varoreport::NextPage().
     BTVLast = 8,      ///< "Last page"; varoreport::LastPage().
+    /// "Save as PDF": a save dialog, then varoreport::ExportPDF() of all
+    /// pages. Hidden for a new instance (varoreport::ButtonVisible(9) is false).
+    BTVSavePdf = 9,
 };
 Q_ENUM_NS(EButtonsView)
 
@@ -111,6 +114,7 @@ using VaroReport::BTVFirst;
 using VaroReport::BTVPrevious;
 using VaroReport::BTVNext;
 using VaroReport::BTVLast;
+using VaroReport::BTVSavePdf;
 using VaroReport::EZoomFactor;
 using VaroReport::EZF25;
 using VaroReport::EZF50;
@@ -198,6 +202,7 @@ class VAROREPORT_EXPORT varoreport : public QWidget {
     Q_PROPERTY(qint16 CurrentPage READ CurrentPage NOTIFY currentPageChanged STORED false) ///< The page the preview shows, 0 when none; read-only.
     Q_PROPERTY(qint16 Pages READ Pages NOTIFY pagesChanged STORED false) ///< The number of the last page of the page list, 0 when empty; read-only.
     Q_PROPERTY(VaroReport::EBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle) ///< Border of the control, EBorderStyle (BSFixedSingle for a new control).
+    Q_PROPERTY(bool ThumbnailsVisible READ ThumbnailsVisible WRITE setThumbnailsVisible) ///< A strip of small pages beside the page (false for a new control).
     Q_PROPERTY(qint32 hWnd READ hWnd DESIGNABLE false STORED false) ///< The control's native window id; read-only, not stored.
 
 public:
@@ -429,16 +434,26 @@ public:
     /// zoomFactorChanged(). Showing the control selects EZF100 again.
     void setZoomFactor(EZoomFactor zoom);
     /// Whether tool-row button \p ButtonIndex (an EButtonsView value) is
-    /// visible; 4 or an index outside 0 to 8 throws 340.
+    /// visible; 4 or an index outside 0 to 9 throws 340. Button 9
+    /// (BTVSavePdf) is hidden until a host shows it; its visibility is
+    /// stored with the properties ("ButtonVisible9").
     Q_INVOKABLE bool ButtonVisible(int ButtonIndex) const;
-    /// Shows or hides a tool-row button; 4 or an index outside 0 to 8 throws 340.
+    /// Shows or hides a tool-row button; 4 or an index outside 0 to 9 throws 340.
     Q_INVOKABLE void setButtonVisible(int ButtonIndex, bool visible);
     /// The tool tip of a tool-row button ("Refresh", "More zoom", "Minus
     /// zoom", "Print", "First page", "Previous page", "Next page", "Last
-    /// page" by default); 4 or an index outside 0 to 8 throws 340.
+    /// page", "Save as PDF" by default); 4 or an index outside 0 to 9 throws 340.
     Q_INVOKABLE QString ButtonTooltipText(int ButtonIndex) const;
-    /// Sets the tool tip of a tool-row button; 4 or an index outside 0 to 8 throws 340.
+    /// Sets the tool tip of a tool-row button; 4 or an index outside 0 to 9 throws 340.
     Q_INVOKABLE void setButtonTooltipText(int ButtonIndex, const QString& text);
+    /// Whether a strip of small pages stands beside the page (false by
+    /// default; stored with the properties as "ThumbnailsVisible"). Only the
+    /// small pages in view are painted; a click on one shows that page and
+    /// raises the page event a button would (FirstPage() for page 1,
+    /// LastPage() for the last, else NextPage() forwards, PreviousPage() back).
+    bool ThumbnailsVisible() const;
+    /// Shows or hides the strip of small pages.
+    void setThumbnailsVisible(bool visible);
     /// The number of the page shown, 0 when the page selector shows none.
     qint16 CurrentPage() const;
     /// The number in the last entry of the page list, 0 when it is empty.
@@ -458,6 +473,20 @@ public:
     /// throws 5). Throws 53 without a spool and 91 when no printer is
     /// installed, before anything reaches the printer.
     Q_INVOKABLE void PrintIt(qint16 StartPage = 1, qint16 FinishPage = 1000);
+    /// Writes pages \p FromPage to \p ToPage of the spool (the range rules of
+    /// PrintIt()) to the PDF file \p FileName: the same pages PrintIt() puts
+    /// on paper, on sheets of PaperWidth × PaperHeight centimetres (the
+    /// longer side across for a landscape Orientation), text as text with its
+    /// fonts embedded, titled as a print job is (the window's title, else
+    /// "Report"). The file is written under a temporary name in its folder
+    /// and renamed when complete, so a failure leaves no file and an older
+    /// file of that name unchanged. Raises no Printing() and leaves
+    /// ReportPrinted as it is. Throws 52 for an empty name, 53 without a
+    /// spool, 5 when no page of the range draws anything, 380 for a paper of
+    /// no size, and the file errors: 76 for a folder that does not exist, 70
+    /// without permission, 61 when the disk is full, 75 for a folder as the
+    /// name or any other failure.
+    Q_INVOKABLE void ExportPDF(const QString& FileName, qint16 FromPage = 1, qint16 ToPage = 1000);
     /// The name of the system's default printer (not the printer a choice in
     /// the Print dialog made current for PrintIt()); throws 91 when no
     /// installed printer has that name.
@@ -511,15 +540,22 @@ public:
     static int ErrorNumber(const std::exception& error) noexcept;
 
 signals:
-    /// The tool-row button BTVFirst moved to page 1 (not when page 1 was shown).
+    /// The tool-row button BTVFirst moved to page 1 (not when page 1 was
+    /// shown), or a click on the small page 1 of the thumbnail strip.
     void FirstPage();
-    /// The tool-row button BTVPrevious moved one page back.
+    /// The tool-row button BTVPrevious moved one page back; also the mouse
+    /// wheel turned once more at a page's top (showing the previous page's
+    /// end), and a click on an earlier small page.
     void PreviousPage();
-    /// The tool-row button BTVNext moved one page on.
+    /// The tool-row button BTVNext moved one page on; also the mouse wheel
+    /// turned once more at a page's end (showing the next page's top), and a
+    /// click on a later small page.
     void NextPage();
-    /// The tool-row button BTVLast moved to the last page.
+    /// The tool-row button BTVLast moved to the last page, or a click on the
+    /// last small page.
     void LastPage();
-    /// A zoom button (BTVZoomMore, BTVZoomMinus) changed the zoom step.
+    /// A zoom button (BTVZoomMore, BTVZoomMinus) changed the zoom step, or
+    /// Ctrl + mouse wheel did (one step per notch, as the buttons).
     void ZoomChanged();
     /// Declared for hosts that connect to it; never raised.
     void Redraw(bool FinishOfRedraw);
@@ -563,6 +599,7 @@ protected:
     /// Esc, Enter, Home, End, the arrow keys, Page Up, Page Down and the
     /// keypad's + and − page, scroll and zoom.
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     /// The magnifier: a click on the page zooms in, a right click out; at
     /// 25 % or 200 % a click goes to 100 %.
     bool eventFilter(QObject* watched, QEvent* event) override;
