@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringView>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,130 @@ QString temporaryNameOf(const QString& path)
     return path + QStringLiteral(".neu");
 }
 
+std::function<QDate()>& importClock()
+{
+    static std::function<QDate()> clock;
+    return clock;
+}
+
+// platform::leadingNumber on a piece of a line: blanks, a sign, digits,
+// a point and digits. Whole numbers of up to 15 digits are exact in a double
+// and read here; anything else goes the library's way.
+double leadingNumberOf(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    const qsizetype first = i;
+    double value = 0;
+    while (i < n && i - first < 16 && text[i] >= u'0' && text[i] <= u'9')
+        value = value * 10 + (text[i++].unicode() - u'0');
+    const qsizetype digits = i - first;
+    if (digits == 0 || digits > 15 || (i < n && text[i] == u'.'))
+        return platform::leadingNumber(text.toString());
+    return negative ? -value : value;
+}
+
+// platform::toDoubleRegional on a field: plain digits (no leading zero) are
+// the same number in every locale; anything else goes the regional way.
+double regionalNumberOf(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    const qsizetype n = t.size();
+    if (n >= 1 && n <= 15 && (t[0] != u'0' || n == 1)) {
+        double value = 0;
+        qsizetype i = 0;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9')
+            value = value * 10 + (t[i++].unicode() - u'0');
+        if (i == n)
+            return value;
+    }
+    return platform::toDoubleRegional(text.toString());
+}
+
+// store::fitText of a piece of a line.
+QString fitted(QStringView text, int width)
+{
+    QString out(width, QLatin1Char(' '));
+    const qsizetype n = std::min<qsizetype>(text.size(), width);
+    std::copy(text.begin(), text.begin() + n, out.begin());
+    return out;
+}
+
+// The century digits of this and the last century, worked out once an import.
+struct ImportYear {
+    explicit ImportYear(int currentYear)
+        : lastTwoDigits(currentYear % 100)
+        , thisCentury(QStringLiteral("%1").arg(currentYear / 100, 2, 10, QLatin1Char('0')))
+        , lastCentury(QStringLiteral("%1").arg(currentYear / 100 - 1, 2, 10, QLatin1Char('0')))
+    {
+    }
+    int lastTwoDigits;
+    QString thisCentury;
+    QString lastCentury;
+};
+
+QString birthdayOf(QStringView field, const ImportYear& year)
+{
+    const QStringView yy = field.mid(0, 2);
+    const QString& century = leadingNumberOf(yy) <= double(year.lastTwoDigits) ? year.thisCentury : year.lastCentury;
+    QString text;
+    text.reserve(10);
+    text.append(field.mid(4, 2));
+    text.append(QLatin1Char('.'));
+    text.append(field.mid(2, 2));
+    text.append(QLatin1Char('.'));
+    text.append(century);
+    text.append(yy);
+    if (text.size() == 10)
+        return text;
+    return fitted(text, 10);
+}
+
+store::Mitglied memberFromFieldViews(const QStringView* fields, qsizetype count, bool withStartNumber,
+                                     const ImportYear& year)
+{
+    if (count < 15)
+        platform::raiseError(platform::ErrSubscript);
+    store::Mitglied m;
+    if (withStartNumber)
+        m.startnr = platform::toInt16(regionalNumberOf(fields[2]));
+    m.name = fitted(fields[4], 20);
+    m.vorname = fitted(fields[5], 20);
+    m.geburtstag = birthdayOf(fields[6], year);
+    m.zusatzzeichen = fields[7].isEmpty() ? QStringLiteral(" ") : fields[7].left(1).toString();
+    m.zusatzzahl = platform::toSingle(regionalNumberOf(fields[8]));
+    m.mitgliedsnr = platform::toInt32(leadingNumberOf(fields[14]));
+    return m;
+}
+
+// The fields of a line, as views into it: one vector for the whole import.
+void splitFields(const QString& line, std::vector<QStringView>& fields)
+{
+    fields.clear();
+    const QStringView all(line);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = all.indexOf(u';', start);
+        if (end < 0) {
+            fields.push_back(all.sliced(start));
+            return;
+        }
+        fields.push_back(all.sliced(start, end - start));
+        start = end + 1;
+    }
+}
+
+int importYear()
+{
+    const std::function<QDate()>& clock = importClock();
+    return (clock ? clock() : QDate::currentDate()).year();
+}
+
 // The new member and start-number files of one import, kept in memory until
 // they replace the old ones. The counts in the program state move with every
 // record added, as they do while a file is written record by record; a job
@@ -113,9 +239,10 @@ public:
         m_firstIndex.clear();
         const int64_t count = m_state.anzahl_startnr;
         m_table.reserve(qsizetype(count) * store::Startnummer::Length);
+        m_firstIndex.reserve(qsizetype(count));
         for (int64_t i = 1; i <= count; ++i) {
-            const QByteArray bytes = m_state.files.startnr.readBytes(i);
-            const store::Startnummer entry = store::Startnummer::decode(bytes);
+            const QByteArrayView bytes = m_state.files.startnr.view(i);
+            const store::Startnummer entry = store::Startnummer::decode(bytes.data(), bytes.size());
             if (!m_firstIndex.contains(entry.mitgliedsnr))
                 m_firstIndex.insert(entry.mitgliedsnr, entry.startnr); // the first one wins
             m_table.append(bytes);
@@ -305,16 +432,9 @@ QString& txt055pfad()
 
 bool isMemberLine(const QString& line)
 {
-    return platform::leadingNumber(line.mid(1, 6)) > 0.0;
+    return leadingNumberOf(QStringView(line).mid(1, 6)) > 0.0;
 }
 
-namespace {
-std::function<QDate()>& importClock()
-{
-    static std::function<QDate()> clock;
-    return clock;
-}
-} // namespace
 
 void setImportClock(std::function<QDate()> today)
 {
@@ -323,35 +443,19 @@ void setImportClock(std::function<QDate()> today)
 
 QString birthdayFromYymmdd(const QString& field)
 {
-    const std::function<QDate()>& clock = importClock();
-    return birthdayFromYymmdd(field, (clock ? clock() : QDate::currentDate()).year());
+    return birthdayFromYymmdd(field, importYear());
 }
 
 QString birthdayFromYymmdd(const QString& field, int currentYear)
 {
-    const QString yy = field.mid(0, 2);
     // Members are born in the past: a year beyond this one's two digits is of the last century.
-    const int thisCentury = currentYear / 100;
-    const int century = platform::leadingNumber(yy) <= double(currentYear % 100) ? thisCentury : thisCentury - 1;
-    return store::fitText(field.mid(4, 2) + QLatin1Char('.') + field.mid(2, 2) + QLatin1Char('.')
-                              + QStringLiteral("%1").arg(century, 2, 10, QLatin1Char('0')) + yy,
-                          10);
+    return birthdayOf(field, ImportYear(currentYear));
 }
 
 store::Mitglied memberFromFields(const QStringList& fields, bool withStartNumber)
 {
-    if (fields.size() < 15)
-        platform::raiseError(platform::ErrSubscript);
-    store::Mitglied m;
-    if (withStartNumber)
-        m.startnr = platform::toInt16(platform::toDoubleRegional(fields.at(2)));
-    m.name = store::fitText(fields.at(4), 20);
-    m.vorname = store::fitText(fields.at(5), 20);
-    m.geburtstag = birthdayFromYymmdd(fields.at(6));
-    m.zusatzzeichen = fields.at(7).isEmpty() ? QStringLiteral(" ") : fields.at(7).left(1);
-    m.zusatzzahl = platform::toSingle(platform::toDoubleRegional(fields.at(8)));
-    m.mitgliedsnr = platform::toInt32(platform::leadingNumber(fields.at(14)));
-    return m;
+    std::vector<QStringView> views(fields.begin(), fields.end());
+    return memberFromFieldViews(views.data(), qsizetype(views.size()), withStartNumber, ImportYear(importYear()));
 }
 
 // ---------------------------------------------------------------------------
@@ -572,7 +676,10 @@ void txt055import(store::ProgramState& state)
     ImportJob job(state);
     LineReader reader;
     QString line;
+    std::vector<QStringView> fields;
     bool withNumbers = false;
+    // One date for the whole import: every birthday of it on the same rule.
+    const ImportYear year(importYear());
 
     bool binary = false;
     p(50010, [&] { job.startMembers(); });
@@ -604,7 +711,8 @@ void txt055import(store::ProgramState& state)
             store::Mitglied member;
             bool parsed = false;
             p(50060, [&] {
-                member = memberFromFields(line.split(QLatin1Char(';')), true);
+                splitFields(line, fields);
+                member = memberFromFieldViews(fields.data(), qsizetype(fields.size()), true, year);
                 parsed = true;
             });
             if (!parsed)
@@ -631,7 +739,8 @@ void txt055import(store::ProgramState& state)
             store::Mitglied member;
             bool parsed = false;
             p(50150, [&] {
-                member = memberFromFields(line.split(QLatin1Char(';')), false);
+                splitFields(line, fields);
+                member = memberFromFieldViews(fields.data(), qsizetype(fields.size()), false, year);
                 parsed = true;
             });
             if (!parsed)

@@ -22,6 +22,20 @@ public:
 
     void text(const QString& value, int width)
     {
+        // Characters below 0x80 are their own bytes: the common case needs no conversion.
+        const qsizetype n = std::min<qsizetype>(value.size(), width);
+        const char16_t* chars = reinterpret_cast<const char16_t*>(value.constData());
+        qsizetype plain = 0;
+        while (plain < n && chars[plain] < 0x80)
+            ++plain;
+        if (plain == n) {
+            char* out = m_bytes.data() + m_pos;
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = char(chars[i]);
+            std::memset(out + n, ' ', size_t(width - n));
+            m_pos += width;
+            return;
+        }
         QByteArray bytes = platform::toCp1252(value);
         if (bytes.size() > width)
             bytes.truncate(width);

@@ -1,7 +1,9 @@
 // The member import of 10,000 members without start numbers in the export
 // file, against a start-number table of 10,000 entries, compared with reading
-// and splitting the export file alone.
+// and splitting the export file alone. The import includes its durable
+// replace: the new file synced, renamed over the old one, the folder synced.
 #include "faultdesk.h"
+#include "ratio.h"
 #include "memberimport.h"
 #include "programstate.h"
 #include "records.h"
@@ -104,7 +106,8 @@ int main(int argc, char** argv)
     // A failure would otherwise wait for an answer in a window.
     faultdesk::FaultDesk::instance().setAnswerSource([](const faultdesk::Failure&) { return 2; });
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{std::string("BM_ImportWithoutStartNumbers"), std::string("BM_ReadAndSplitExportFile")}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "filedialog.h"
 #include "importrecovery.h"
 #include "memberimport.h"
+#include "numbers.h"
+#include "runtimeerror.h"
 #include "safeio.h"
 #include "smalldisk.h"
 
@@ -222,6 +224,53 @@ TEST_F(MemberImport, FieldsAreCutPaddedAndReadAsWindows1252)
     EXPECT_EQ(members(), (mitglied("M\xfc" "ller-L\xfc" "denscheid-Oberhausen", "J\xf6rg", 78, "31.12.2009", 1,
                                   "00 00 20 40", " ")).toHex(' ').toStdString());
     EXPECT_EQ(s.read<store::Mitglied>(1).name, QStringLiteral("Müller-Lüdenscheid-O"));
+}
+
+// The number fields read as the library reads them: the member number as a
+// leading number, the start number and zusatzzahl in the regional settings;
+// the same values and the same failures, plain digits or not.
+TEST(MemberFields, NumbersReadAsTheLibraryReadsThem)
+{
+    struct Outcome {
+        int error = 0;
+        double value = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto outcome = [](auto read) {
+        try {
+            return Outcome{0, double(read())};
+        } catch (const platform::RuntimeError& e) {
+            return Outcome{e.number(), 0};
+        }
+    };
+    const char* texts[] = {"1",     "0",     "7",        "0815",  "  77.5xyz", "-5",   "+7",    "",
+                           "abc",   "12.",   ".5",       "\t9",   "4e3",       " 2 ",  "1,5",   "1.000",
+                           "32767", "32768", "-32768",   "01",    "123456789012345", "1234567890123456",
+                           "2147483647", "2147483648", "99999999999999999999", "1 2", "-0", "9;"};
+    for (const char* text : texts) {
+        const QString t = QString::fromLatin1(text);
+        QStringList fields(15, QStringLiteral("x"));
+        fields[2] = t;
+        fields[8] = t;
+        fields[14] = t;
+        fields[6] = QStringLiteral("650312");
+        const Outcome viaImport = outcome([&] {
+            const store::Mitglied m = masterdata::memberFromFields(fields, true);
+            // Each field fails on its own below; here the first failure wins.
+            return double(m.startnr) + double(m.zusatzzahl) + double(m.mitgliedsnr);
+        });
+        const Outcome viaLibrary = outcome([&] {
+            const double startnr = platform::toInt16(platform::toDoubleRegional(t));
+            const double zahl = platform::toSingle(platform::toDoubleRegional(t));
+            return startnr + zahl + platform::toInt32(platform::leadingNumber(t));
+        });
+        EXPECT_EQ(viaImport, viaLibrary) << text;
+        fields[2] = QStringLiteral("1");
+        fields[8] = QStringLiteral("1");
+        const Outcome memberNumber = outcome([&] { return masterdata::memberFromFields(fields, true).mitgliedsnr; });
+        EXPECT_EQ(memberNumber, outcome([&] { return platform::toInt32(platform::leadingNumber(t)); })) << text;
+        EXPECT_EQ(masterdata::isMemberLine(QStringLiteral("X") + t), platform::leadingNumber(t.left(6)) > 0) << text;
+    }
 }
 
 TEST_F(MemberImport, MemberLineTestLooksAtCharactersTwoToSeven)
