@@ -599,6 +599,10 @@ protected:
     /// Esc, Enter, Home, End, the arrow keys, Page Up, Page Down and the
     /// keypad's + and − page, scroll and zoom.
     void keyPressEvent(QKeyEvent* event) override;
+    /// The wheel scrolls the page (a sideways wheel across it); at the end
+    /// or top of a page one more notch turns to the next page's top or the
+    /// previous page's end. With Ctrl each notch steps the zoom as the zoom
+    /// buttons do, ZoomChanged() included.
     void wheelEvent(QWheelEvent* event) override;
     /// The magnifier: a click on the page zooms in, a right click out; at
     /// 25 % or 200 % a click goes to 100 %.
