@@ -77,9 +77,14 @@ QFont systemBold(const QFont& base)
     return f;
 }
 
-QIcon printerIcon(bool swap)
+namespace {
+
+// The picture drawn for a screen of `ratio` device pixels a pixel, so a
+// high-density screen gets it drawn sharp, not blown up.
+QPixmap printerPixmap(bool swap, qreal ratio)
 {
-    QPixmap pm(24, 24);
+    QPixmap pm(QSize(24, 24) * ratio);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -96,7 +101,17 @@ QIcon printerIcon(bool swap)
         p.drawLine(QPointF(19, 2), QPointF(22, 5));
         p.drawLine(QPointF(19, 8), QPointF(22, 5));
     }
-    return QIcon(pm);
+    return pm;
+}
+
+} // namespace
+
+QIcon printerIcon(bool swap)
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0})
+        icon.addPixmap(printerPixmap(swap, ratio));
+    return icon;
 }
 
 } // namespace reports
