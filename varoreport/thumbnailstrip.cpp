@@ -119,7 +119,7 @@ QImage ThumbnailStrip::thumbnail(int index)
     image.fill(Qt::white);
     if (const std::shared_ptr<const DisplayList> list = pageAt ? pageAt(index) : nullptr) {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
+        // Text smoothed; rules stay whole device pixels, as on the page.
         painter.setRenderHint(QPainter::TextAntialiasing);
         // Page twips to the small page's pixels; fonts shrink alike (as
         // drawn at 96 dots per inch, 15 twips to the pixel).

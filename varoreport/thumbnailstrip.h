@@ -30,7 +30,7 @@ public:
     void setPaper(double widthTwips, double heightTwips);
     void setCurrent(int index);
     // The pages or the spool changed: every small page is painted anew.
-    void pagesChanged();
+    Q_INVOKABLE void pagesChanged();
     // The small pages painted since the strip was made (for tests and benchmarks).
     int thumbnailsPainted() const { return m_painted; }
     // The top of a page's small picture within the whole strip, and its rectangle in view.

@@ -4,9 +4,11 @@
 //   showing the same 1,000 pages painted with QPainter from the same records;
 // - one scroll step on page 1,000, against one repaint of that page from its
 //   display list;
-// - PrintIt of all pages to a PDF file, against painting the same records
-//   straight into a QPdfWriter.
+// - PrintIt of all pages to a PDF file, and ExportPDF of them, against
+//   painting the same records straight into a QPdfWriter;
+// - the strip of small pages, against painting just the small pages it shows.
 #include "displaylist.h"
+#include "ratio.h"
 #include "replay.h"
 #include "varoreport.h"
 #include "varoreportprinters.h"
@@ -241,6 +243,81 @@ void BM_RecordsStraightIntoQPdfWriter(benchmark::State& state)
 }
 BENCHMARK(BM_RecordsStraightIntoQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_ControlExportsAllPagesToPdf(benchmark::State& state)
+{
+    const QString pdf = g_dir->filePath(QStringLiteral("export.pdf"));
+    for (auto _ : state)
+        g_report->ExportPDF(pdf);
+    state.counters["bytes"] = static_cast<double>(QFile(pdf).size());
+}
+BENCHMARK(BM_ControlExportsAllPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The strip of small pages on the 1,000-page report, painted afresh each
+// time, against painting just the small pages it shows from their display
+// lists: a strip that painted pages out of view would cost far more.
+void BM_ControlPaintsTheThumbnailStrip(benchmark::State& state)
+{
+    g_report->findChild<QToolButton*>(QStringLiteral("Cmd(5)"))->click();
+    g_report->setThumbnailsVisible(true);
+    QWidget* strip = g_report->findChild<QWidget*>(QStringLiteral("Thumbnails"));
+    QImage screen(strip->size(), QImage::Format_RGB32);
+    int painted = 0;
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(strip, "pagesChanged");
+        const int before = strip->property("thumbnailsPainted").toInt();
+        strip->render(&screen);
+        painted = strip->property("thumbnailsPainted").toInt() - before;
+    }
+    state.counters["painted"] = painted;
+    g_report->setThumbnailsVisible(false);
+}
+BENCHMARK(BM_ControlPaintsTheThumbnailStrip)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintTheVisibleThumbnails(benchmark::State& state)
+{
+    // As many small pages as the strip shows, at its size, from lists read once.
+    g_report->setThumbnailsVisible(true);
+    QWidget* strip = g_report->findChild<QWidget*>(QStringLiteral("Thumbnails"));
+    QMetaObject::invokeMethod(strip, "pagesChanged");
+    const int before = strip->property("thumbnailsPainted").toInt();
+    QImage screen(strip->size(), QImage::Format_RGB32);
+    strip->render(&screen);
+    const int visible = strip->property("thumbnailsPainted").toInt() - before;
+    QRect small;
+    QMetaObject::invokeMethod(strip, "thumbnailRect", Q_RETURN_ARG(QRect, small), Q_ARG(int, 0));
+    g_report->setThumbnailsVisible(false);
+
+    QFile file(g_report->SpoolFolder() + QStringLiteral("page$.tmp"));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray spool = file.readAll();
+    std::vector<varo::DisplayList> lists;
+    varo::SpoolPageReader reader(varo::SpoolDialect::Preview);
+    int page = 0;
+    for (const QByteArray& line : spool.split('\n')) {
+        const auto kind = reader.feed(line, page >= 1 && page <= visible);
+        if (kind == varo::SpoolPageReader::Line::StartPage) {
+            ++page;
+        } else if (kind == varo::SpoolPageReader::Line::EndPage && page <= visible) {
+            lists.push_back(reader.take());
+            reader.resetList();
+            if (page == visible)
+                break;
+        }
+    }
+    const double perTwip = small.width() / (21 * 567.0);
+    for (auto _ : state) {
+        for (const varo::DisplayList& list : lists) {
+            QImage image(small.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            varo::PainterSurface surface(painter, perTwip);
+            varo::replay(list, surface, varo::ReplayScale{1, 1, perTwip * 15});
+        }
+    }
+    state.counters["painted"] = static_cast<double>(lists.size());
+}
+BENCHMARK(BM_PaintTheVisibleThumbnails)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,7 +340,10 @@ int main(int argc, char** argv)
         return 1;
     readRecords(file.readAll());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{"BM_ControlPrintsAllPagesToPdf", "BM_RecordsStraightIntoQPdfWriter"},
+                                   {"BM_ControlExportsAllPagesToPdf", "BM_RecordsStraightIntoQPdfWriter"},
+                                   {"BM_ControlPaintsTheThumbnailStrip", "BM_PaintTheVisibleThumbnails"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -629,4 +629,64 @@ TEST_F(DisplayTest, ThumbnailsPaintOnlyWhatIsSeenAndAClickShowsThePage)
     EXPECT_EQ(prv()->x(), surfaceX);
 }
 
+// Rows of device pixels darker than mid grey in column x between rows from and to.
+int darkRows(const QImage& image, int x, int from, int to)
+{
+    int rows = 0;
+    for (int y = std::max(0, from); y <= std::min(image.height() - 1, to); ++y)
+        if (qGray(image.pixel(x, y)) < 128)
+            ++rows;
+    return rows;
+}
+
+// A hairline across the page is one device pixel high on the surface and on
+// its small page, at whatever ratio of device pixels the screen has: drawn at
+// the screen's density, not blown up from a picture of fewer pixels.
+TEST_F(DisplayTest, SurfaceAndThumbnailsAreSharpAtTheScreensPixelRatio)
+{
+    const double ratio = qEnvironmentVariableIsSet("VARO_EXPECT_DPR") ? qEnvironmentVariable("VARO_EXPECT_DPR").toDouble() : 1.0;
+    buildPages(1);
+    plant(crlf({"#startpage", "#line", "0", "5000", "11907", "5000", "", "", "#endpage"}));
+    report->show();
+    report->setThumbnailsVisible(true);
+    report->Refresh();
+    ASSERT_DOUBLE_EQ(prv()->devicePixelRatioF(), ratio);
+
+    const QImage page = prv()->grab().toImage();
+    EXPECT_EQ(page.width(), std::lround(prv()->width() * ratio));
+    EXPECT_EQ(darkRows(page, page.width() / 2, 0, page.height() - 1), 1);
+
+    QWidget* strip = child("Thumbnails");
+    QRect small;
+    QMetaObject::invokeMethod(strip, "thumbnailRect", Q_RETURN_ARG(QRect, small), Q_ARG(int, 0));
+    const QImage thumbnails = strip->grab().toImage();
+    const int x = std::lround(small.center().x() * ratio);
+    EXPECT_EQ(darkRows(thumbnails, x, std::lround((small.top() + 2) * ratio), std::lround((small.bottom() - 2) * ratio)), 1);
+}
+
+// The same at a device pixel ratio of 2, in a process of its own.
+TEST(DisplayDensity, SharpAtPixelRatio2)
+{
+    if (qEnvironmentVariableIsSet("VARO_EXPECT_DPR"))
+        GTEST_SKIP() << "inside the run at another ratio";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [{"name": "dense", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "dpr": 2}]})");
+    config.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+    env.insert(QStringLiteral("VARO_EXPECT_DPR"), QStringLiteral("2"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=DisplayTest.SurfaceAndThumbnailsAreSharpAtTheScreensPixelRatio")});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
 } // namespace
