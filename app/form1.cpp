@@ -3,6 +3,7 @@
 #include "faultdesk.h"
 #include "fileutil.h"
 #include "framedlabel.h"
+#include "memberimport.h"
 #include "module1.h"
 #include "procedure.h"
 #include "programstate.h"
@@ -137,6 +138,8 @@ void Form1::Form_Load()
     p(50170, [&] { s.recount<store::Startnummer>(); });
     p(50180, [&] { s.open<store::Veranstaltung>(); });
     p(50190, [&] { s.recount<store::Veranstaltung>(); });
+    // After a crash "config.ini" may hold an older max_startnr than the table.
+    p(50195, [&] { masterdata::raiseMaxStartnrToTable(s); });
     p(50200, [&] { centreOnScreen(); });
 }
 

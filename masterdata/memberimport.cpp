@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QStringView>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -637,6 +638,20 @@ void renameOver(const QString& temporary, const QString& path)
 void replaceFile(const QString& path, const QByteArray& content)
 {
     renameOver(writeTemporary(path, content), path);
+}
+
+void raiseMaxStartnrToTable(store::ProgramState& state)
+{
+    const store::RecordFile& table = state.files.startnr;
+    // A file skipped at start has already been named in the error dialog.
+    if (!table.isOpen())
+        return;
+    int16_t highest = state.max_startnr;
+    for (int64_t i = 1; i <= state.anzahl_startnr; ++i) {
+        const QByteArrayView bytes = table.view(i);
+        highest = std::max(highest, store::Startnummer::decode(bytes.data(), bytes.size()).startnr);
+    }
+    state.max_startnr = highest;
 }
 
 // ---------------------------------------------------------------------------

@@ -43,6 +43,13 @@ void importMembersClick(faultdesk::Procedure& p, store::ProgramState& state, QWi
 // skips just the bad line. After the import both files are open again.
 void txt055import(store::ProgramState& state);
 
+// Raises max_startnr to the highest start number in "startnr.dat" (never lowers
+// it). The table is replaced at the end of every import, the setting only at an
+// orderly end of the program: after a crash the setting may be older than the
+// table, and the next import would hand out numbers that members already have.
+// Run at start, once the settings are read and the files open.
+void raiseMaxStartnrToTable(store::ProgramState& state);
+
 // ---- the pieces, for tests and the benchmark ----------------------------------
 
 // A member line: its characters 2 to 7 begin with a number greater than 0.

@@ -1,5 +1,6 @@
 #include "faultdesk.h"
 #include "form1.h"
+#include "memberimport.h"
 #include "module1.h"
 #include "procedure.h"
 #include "filedialog.h"
@@ -371,6 +372,78 @@ TEST_F(Form1Test, MemberImportRunsInsideCommand4Click)
     EXPECT_EQ(procedureSeen, QStringLiteral("Form1.Command4_Click"));
     ASSERT_EQ(answers.failures().size(), 1);
     EXPECT_EQ(answers.failures()[0].procedure, QStringLiteral("Command4_Click"));
+}
+
+namespace {
+
+QByteArray startPair(int32_t mitgliedsnr, int16_t startnr)
+{
+    QByteArray b(6, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(mitgliedsnr) >> (8 * i)) & 0xff);
+    b[4] = char(uint16_t(startnr) & 0xff);
+    b[5] = char(uint16_t(startnr) >> 8);
+    return b;
+}
+
+// An export line without a start number (field 2 empty): numbers come from the table.
+QByteArray memberLine(const QByteArray& name, const QByteArray& mitgliedsnr)
+{
+    return "1000001;08154711;;Dr.;" + name + ";Max;650312;A;1,5;Hauptstr. 1;12345;Musterstadt;;01.01.1990;"
+           + mitgliedsnr + "\r\n";
+}
+
+} // namespace
+
+// "startnr.dat" outlives a crash, the max_startnr of "config.ini" does not: the
+// start takes the higher of the two and never lowers the setting.
+TEST_F(Form1Test, StartRaisesMaxStartnrToTheTable)
+{
+    struct Case {
+        const char* ini;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"[Global]\r\nmax_startnr=10\r\n", 15},
+        {"[Global]\r\nmax_startnr=20\r\n", 20},
+        {"", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        ProgramState::instance().reset();
+        writeAll(path("config.ini"), c.ini);
+        writeAll(path("startnr.dat"), startPair(1001, 3) + startPair(1002, 15) + startPair(1003, 7));
+        Form1 form;
+        form.Form_Load();
+        EXPECT_EQ(ProgramState::instance().max_startnr, c.expected);
+        EXPECT_TRUE(answers.failures().isEmpty());
+    }
+}
+
+// An import hands out 11 and 12, then the program dies before its orderly end;
+// the next start's import must not give 11 again.
+TEST_F(Form1Test, NumbersHandedOutBeforeACrashAreNotHandedOutAgain)
+{
+    writeAll(path("config.ini"), "[Global]\r\nmax_startnr=10\r\n");
+    writeAll(path("TXT055.DAT"), memberLine("Eins", "1001") + memberLine("Zwei", "1002"));
+    {
+        Form1 form;
+        form.Form_Load();
+        masterdata::txt055pfad() = path("TXT055.DAT");
+        masterdata::txt055import(ProgramState::instance());
+        ASSERT_EQ(ProgramState::instance().max_startnr, 12);
+        ASSERT_EQ(readAll(path("startnr.dat")), startPair(1001, 11) + startPair(1002, 12));
+    }
+    // Killed: no "Ende", "config.ini" keeps 10.
+    ProgramState::instance().reset();
+    Form1 again;
+    again.Form_Load();
+    writeAll(path("TXT055.DAT"), memberLine("Eins", "1001") + memberLine("Zwei", "1002") + memberLine("Drei", "1003"));
+    masterdata::txt055import(ProgramState::instance());
+    masterdata::txt055pfad().clear();
+    EXPECT_EQ(readAll(path("startnr.dat")), startPair(1001, 11) + startPair(1002, 12) + startPair(1003, 13));
+    EXPECT_EQ(ProgramState::instance().max_startnr, 13);
+    EXPECT_TRUE(answers.failures().isEmpty());
 }
 
 TEST(Module1, DevelopmentChecks)
