@@ -411,6 +411,16 @@ void SpoolRecords::text(const QString& value)
     qsizetype i = 0;
     while (i < n) {
 #if defined(__SSE2__)
+        if (i + 16 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+            if (plainCharacters(_mm_or_si128(a, b)) && plainCharacters(_mm_min_epi16(a, b))) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+                o += 16;
+                i += 16;
+                continue;
+            }
+        }
         if (i + 8 <= n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             if (plainCharacters(v)) {

@@ -36,16 +36,39 @@ constexpr int RecordsPerPage = 60;
 QTemporaryDir* g_dir = nullptr;
 varoreport* g_report = nullptr;
 
+// The host's texts, made once: both previews get the same records ready made,
+// so neither figure holds the host's own formatting (QString::arg).
+struct HostTexts {
+    std::vector<QString> pageNumbers;
+    std::vector<QString> rows; // page by page
+};
+const HostTexts& hostTexts()
+{
+    static const HostTexts texts = [] {
+        HostTexts t;
+        for (int page = 1; page <= Pages; ++page) {
+            t.pageNumbers.push_back(QStringLiteral("Seite %1").arg(page));
+            for (int row = 0; row < RecordsPerPage; ++row)
+                t.rows.push_back(QStringLiteral("Teilnehmer %1 mit Startnummer %2").arg(row).arg(page * 100 + row));
+        }
+        return t;
+    }();
+    return texts;
+}
+
 void buildReport(varoreport& report)
 {
+    const HostTexts& texts = hostTexts();
+    const QString title = QStringLiteral("Zielkasse");
+    const QString evening = QStringLiteral("Schie\u00dfabend");
+    const QString printed = QStringLiteral("gedruckt");
+    const QString* row = texts.rows.data();
     report.Clear();
     for (int page = 1; page <= Pages; ++page) {
-        report.PrintHeader(QStringLiteral("Zielkasse"), QStringLiteral("Seite %1").arg(page), true);
-        for (int row = 0; row < RecordsPerPage; ++row) {
-            report.PrintText(2.5f, 2.0f + row * 0.42f,
-                             QStringLiteral("Teilnehmer %1 mit Startnummer %2").arg(row).arg(page * 100 + row));
-        }
-        report.PrintFooter(QStringLiteral("Schie\u00dfabend"), QStringLiteral("gedruckt"));
+        report.PrintHeader(title, texts.pageNumbers[size_t(page - 1)], true);
+        for (int r = 0; r < RecordsPerPage; ++r)
+            report.PrintText(2.5f, 2.0f + r * 0.42f, *row++);
+        report.PrintFooter(evening, printed);
     }
 }
 
@@ -340,9 +363,14 @@ int main(int argc, char** argv)
         return 1;
     readRecords(file.readAll());
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter({{"BM_ControlPrintsAllPagesToPdf", "BM_RecordsStraightIntoQPdfWriter"},
-                                   {"BM_ControlExportsAllPagesToPdf", "BM_RecordsStraightIntoQPdfWriter"},
-                                   {"BM_ControlPaintsTheThumbnailStrip", "BM_PaintTheVisibleThumbnails"}});
+    bench::RatioReporter reporter({
+        // the other way round: how many times faster the control shows page 1,000
+        {std::string("BM_QPrintPreviewWidgetShowsTheLastPage"), std::string("BM_ControlBuildsAndShowsTheLastPage")},
+        {std::string("BM_ControlScrollStepOnPage1000"), std::string("BM_RepaintPage1000FromItsDisplayList")},
+        {std::string("BM_ControlPrintsAllPagesToPdf"), std::string("BM_RecordsStraightIntoQPdfWriter")},
+        {std::string("BM_ControlExportsAllPagesToPdf"), std::string("BM_RecordsStraightIntoQPdfWriter")},
+        {std::string("BM_ControlPaintsTheThumbnailStrip"), std::string("BM_PaintTheVisibleThumbnails")},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
