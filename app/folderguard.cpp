@@ -2,10 +2,12 @@
 
 #include "backup.h"
 #include "faultdesk.h"
+#include "favourites.h"
 #include "importrecovery.h"
 #include "messagebox.h"
 #include "programstate.h"
 #include "records.h"
+#include "safeio.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +156,26 @@ void recoverImportAtStart(const QString& folder)
                                                                                    : platform::MsgIcon::Information);
 }
 
+void removeCutOffReplacements(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString names[] = {
+        platform::replacementName(QStringLiteral("config.ini")),
+        platform::replacementName(masterdata::importMarkerName()),
+        QString::fromLatin1(store::FavouritesTemporaryName),
+    };
+    bool removed = false;
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        // Only a file of ours: a folder of that name is not a temporary.
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink() && QFile::remove(path))
+            removed = true;
+    }
+    if (removed)
+        platform::syncFolder(folder);
+}
+
 void backUpAtStart(const QString& folder)
 {
     const store::BackupOutcome outcome = store::backUpDataFiles(folder, now());
@@ -168,6 +190,7 @@ bool prepareDataFolder(const QString& folder)
     if (!lockDataFolder(folder))
         return false;
     recoverImportAtStart(folder);
+    removeCutOffReplacements(folder);
     backUpAtStart(folder);
     return true;
 }

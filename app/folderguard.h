@@ -9,8 +9,8 @@ class ProgramState;
 
 // What happens to the data folder once it is known and before the main window
 // loads: the folder must be writable, it is locked for this program alone, an
-// interrupted member import is completed or rolled back, and the data files
-// are backed up. Each step is a function of its own; prepareDataFolder runs
+// interrupted member import is completed or rolled back, temporaries of
+// replaces cut off by a crash are removed, and the data files are backed up. Each step is a function of its own; prepareDataFolder runs
 // them in that order.
 namespace app {
 
@@ -36,6 +36,12 @@ void setStartClock(std::function<QDateTime()> now);
 // Completes or rolls back a member import that was cut off between its two
 // renames (see masterdata/importrecovery.h); tells the user what it did.
 void recoverImportAtStart(const QString& folder);
+
+// Removes the temporaries of whole-file replaces that a crash cut off before
+// their rename ("config.ini.neu", "favoriten.neu", the import marker's): the
+// file beside each is the valid one. The member import's own temporaries are
+// left to recoverImportAtStart, which may still need them.
+void removeCutOffReplacements(const QString& folder);
 
 // Backs the data files up (see store/backup.h); a backup that cannot be made
 // is reported once and the program goes on.

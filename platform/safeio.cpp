@@ -118,9 +118,14 @@ void syncFolder(const QString& folder)
     }
 }
 
+QString replacementName(const QString& path)
+{
+    return path + QStringLiteral(".neu");
+}
+
 int replaceFile(const QString& path, const QByteArray& content)
 {
-    const QString temporary = path + QStringLiteral(".neu");
+    const QString temporary = replacementName(path);
     const QByteArray tmpName = QFile::encodeName(temporary);
     // The new file gets the old one's permissions; a new one those of any new file.
     mode_t mode = 0666;

@@ -29,10 +29,14 @@ int makeFolder(const QString& path);
 // Makes renames and new entries in a folder survive a power cut (best effort).
 void syncFolder(const QString& folder);
 
-// Replaces `path` with `content`: written to `path` + ".neu", synced, closed
-// and renamed over `path`. On any failure the temporary is removed and `path`
-// is left byte for byte as it was.
+// Replaces `path` with `content`: written to replacementName(path), synced,
+// closed and renamed over `path`. On any failure the temporary is removed and
+// `path` is left byte for byte as it was. Nothing deletes `path` before the
+// rename, so a temporary still there after a crash is the one whose rename
+// never happened, and `path` the valid file.
 int replaceFile(const QString& path, const QByteArray& content);
+// `path` + ".neu"
+QString replacementName(const QString& path);
 
 // Raises the run-time error for a failed file call on `path`: 61 for a full
 // disk (named as such, in German), 57, 70, 75, 76 for the others.

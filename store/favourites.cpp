@@ -29,7 +29,7 @@ void syncFolder(const QString& folder)
 void compactFavourites(ProgramState& state, int32_t mitgliedsnr)
 {
     const QString datPath = state.dataFile(QString::fromLatin1(Favorit::FileName));
-    const QString neuPath = state.dataFile(QStringLiteral("favoriten.neu"));
+    const QString neuPath = state.dataFile(QString::fromLatin1(FavouritesTemporaryName));
 
     // Leftovers of an interrupted run are not ours to keep.
     QFile::remove(neuPath);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -247,4 +248,37 @@ TEST_F(FolderGuardTest, StartCompletesACutOffImportThenBacksUp)
     QFile backedUp(folder + QStringLiteral("Sicherung/2026-12-13_184500/mitglieder.dat"));
     ASSERT_TRUE(backedUp.open(QIODevice::ReadOnly));
     EXPECT_EQ(backedUp.readAll(), QByteArray("new members"));
+}
+
+// Temporaries of whole-file replaces whose rename a crash cut off are gone
+// before the backup; the valid files beside them, and files that are not the
+// program's temporaries, stay as they are.
+TEST_F(FolderGuardTest, StartRemovesReplacesCutOffBeforeTheirRename)
+{
+    const QByteArray ini = "[Global]\r\nmax_startnr=12\r\n";
+    const QByteArray favourites = "1001    1002    ";
+    writeAll(folder + QStringLiteral("config.ini"), ini);
+    writeAll(folder + QStringLiteral("config.ini.neu"), "[Global]\r\nmax_st");
+    writeAll(folder + QStringLiteral("favoriten.dat"), favourites);
+    writeAll(folder + QStringLiteral("favoriten.neu"), "1001    ");
+    writeAll(folder + QStringLiteral("mitglieder.import.neu"), "startnr.neu\tstartnr.dat\r\n");
+    writeAll(folder + QStringLiteral("notizen.neu"), "the user's own");
+    app::setStartClock([] { return QDateTime(QDate(2026, 12, 13), QTime(19, 0, 0)); });
+    EXPECT_TRUE(app::prepareDataFolder(folder));
+    app::setStartClock({});
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(QLatin1Char('\n')));
+    EXPECT_EQ(entries(folder), (QStringList{QStringLiteral("Sicherung"), QStringLiteral("config.ini"),
+                                            QStringLiteral("favoriten.dat"), QStringLiteral("notizen.neu"),
+                                            app::lockFileName()}));
+    QFile kept(folder + QStringLiteral("config.ini"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), ini);
+    EXPECT_EQ(entries(folder + QStringLiteral("Sicherung/2026-12-13_190000")),
+              (QStringList{QStringLiteral("config.ini"), QStringLiteral("favoriten.dat")}));
+
+    // A folder that happens to bear such a name is not a temporary.
+    app::unlockDataFolder();
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("config.ini.neu")));
+    EXPECT_TRUE(app::prepareDataFolder(folder));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("config.ini.neu")).isDir());
 }
