@@ -134,10 +134,16 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
     m_strip = new ThumbnailStrip(control);
     m_strip->setVisible(false);
     m_strip->pageCount = [this] { return m_cmbPage->count(); };
+    // Asked while the strip paints: a page that cannot be read stays blank
+    // there (the page surface reports the failure when it shows that page).
     m_strip->pageAt = [this](int index) -> std::shared_ptr<const DisplayList> {
-        if (!m_index.refresh(Spool::instance().folder()))
+        try {
+            if (!m_index.refresh(Spool::instance().folder()))
+                return nullptr;
+            return pageList(shownNumber(m_cmbPage->itemText(index)));
+        } catch (...) {
             return nullptr;
-        return pageList(shownNumber(m_cmbPage->itemText(index)));
+        }
     };
     m_strip->clicked = [this](int index) { guarded([this, index] { goToPage(index); }); };
 
