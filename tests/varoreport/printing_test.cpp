@@ -416,6 +416,43 @@ TEST_F(PrintTest, TheRealPrintDialogChoosesThePages)
     EXPECT_EQ(pagesPrinted(), (QStringList{"1", "2", "3", "4", "5"}));
 }
 
+// A printer chosen in the real dialog with two copies keeps them for its
+// prints, yet the dialog opens with one copy again. Needs a system printer
+// the dialog can choose (the CUPS test queue); its output still goes to a file.
+TEST_F(PrintTest, TheRealPrintDialogOpensWithOneCopyEachTime)
+{
+    const QString system = QPrinterInfo::defaultPrinterName();
+    if (!system.startsWith(QStringLiteral("RLTestPDF")))
+        GTEST_SKIP() << "no CUPS PDF test queue as the default printer";
+    usePrinters({QStringLiteral("Buero"), system}, system);
+    buildPages(2);
+    QToolButton* print = report->findChild<QToolButton*>(QStringLiteral("Cmd(3)"));
+    int copiesShown = -1;
+    answerNextDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        auto* copies = named<QSpinBox>(dialog, "copies");
+        if (!copies) {
+            dialog->reject();
+            return;
+        }
+        copiesShown = copies->value();
+        copies->setValue(2);
+        pressOk(dialog);
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(copiesShown, 1);
+    ASSERT_FALSE(printedOn.isEmpty());
+    EXPECT_EQ(printedOn.last(), system);
+
+    copiesShown = -1;
+    answerNextDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        if (auto* copies = named<QSpinBox>(dialog, "copies"))
+            copiesShown = copies->value();
+        dialog->reject();
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(copiesShown, 1);
+}
+
 // What the user sets in the printer's properties reaches the control's next
 // print on that printer, and only that control's.
 TEST_F(PrintTest, PrinterPropertiesReachTheNextPrint)
