@@ -4,6 +4,7 @@
 #include "fileutil.h"
 #include "framedlabel.h"
 #include "memberimport.h"
+#include "messagebox.h"
 #include "module1.h"
 #include "procedure.h"
 #include "programstate.h"
@@ -52,7 +53,15 @@ void registerEndActionOnce()
         return;
     registered = true;
     // Ending from the error dialog or by "Ende": the files keep what was written.
-    faultdesk::FaultDesk::instance().addEndProgramAction([] { store::ProgramState::instance().closeFiles(); });
+    // "Ende" has closed them already, under its error handling; from the error
+    // dialog the process ends right after this, so a failure is only shown.
+    faultdesk::FaultDesk::instance().addEndProgramAction([] {
+        try {
+            store::ProgramState::instance().closeFiles();
+        } catch (const platform::RuntimeError& error) {
+            platform::MessageBoxes::error(nullptr, error.description());
+        }
+    });
 }
 
 } // namespace
@@ -223,8 +232,14 @@ void Form1::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
     p.param(QStringLiteral("Cancel"), Cancel);
     Cancel = 0;
     p(50010, [&] { store::ini_readwrite(2); });
-    // Ends at once: no other window's closing steps, the files closed as they are.
-    p(50020, [&] { faultdesk::FaultDesk::instance().EndProgram(); });
+    // A file the system could not store shows when it is closed: closed here,
+    // where the error dialog can still name it, not in the end path.
+    p(50015, [&] { store::ProgramState::instance().closeFiles(); });
+    // Ends at once: no other window's closing steps. Closing is never refused,
+    // so leaving after a failure above ends too.
+    faultdesk::FaultDesk& desk = faultdesk::FaultDesk::instance();
+    if (!p(50020, [&] { desk.EndProgram(); }) && !desk.programEnded())
+        desk.EndProgram();
 }
 
 void Form1::shutDownOnce(int16_t unloadMode)

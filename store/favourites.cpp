@@ -44,8 +44,10 @@ void compactFavourites(ProgramState& state, int32_t mitgliedsnr)
                     neu.write(++kept, f);
             }
             neu.sync();
-        } catch (...) {
+            // Renamed over the old file only when the system stored it all.
             neu.close();
+        } catch (...) {
+            neu.closeQuietly();
             QFile::remove(neuPath);
             throw;
         }

@@ -2,6 +2,8 @@
 
 #include "runtimeerror.h"
 
+#include <optional>
+
 namespace store {
 
 ProgramState& ProgramState::instance()
@@ -14,7 +16,9 @@ ProgramState::ProgramState() = default;
 
 void ProgramState::openFile(RecordFile& file, const char* name, int length)
 {
-    file.close();
+    // A handle still open here names a file just replaced by its rebuilt copy
+    // (favourites, import): what it wrote is in the new file.
+    file.closeQuietly();
     file.open(dataFile(QString::fromLatin1(name)), length);
     // A purchase or an evening's totals must survive a power cut.
     file.setDurable(&file == &files.kassenbuch || &file == &files.teilnehmer);
@@ -22,18 +26,31 @@ void ProgramState::openFile(RecordFile& file, const char* name, int length)
 
 void ProgramState::closeFiles()
 {
-    files.kassenbuch.close();
-    files.mitglieder.close();
-    files.scheiben.close();
-    files.teilnehmer.close();
-    files.favoriten.close();
-    files.startnr.close();
-    files.veranstaltung.close();
+    // Every file is closed; the first failure is raised after the last.
+    std::optional<platform::RuntimeError> failure;
+    for (RecordFile* file : {&files.kassenbuch, &files.mitglieder, &files.scheiben, &files.teilnehmer,
+                             &files.favoriten, &files.startnr, &files.veranstaltung}) {
+        try {
+            file->close();
+        } catch (const platform::RuntimeError& error) {
+            if (!failure)
+                failure = error;
+        }
+    }
+    if (failure)
+        throw *failure;
+}
+
+void ProgramState::closeFilesQuietly() noexcept
+{
+    for (RecordFile* file : {&files.kassenbuch, &files.mitglieder, &files.scheiben, &files.teilnehmer,
+                             &files.favoriten, &files.startnr, &files.veranstaltung})
+        file->closeQuietly();
 }
 
 void ProgramState::reset()
 {
-    closeFiles();
+    closeFilesQuietly();
     datenpfad.clear();
     inidatei.clear();
     seitenhoehe_cm = 29.0f;

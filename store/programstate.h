@@ -127,8 +127,11 @@ public:
     // failed write can be repeated. Error 6 when a 16-bit count is full.
     template <class R> int64_t append(const R& record);
 
-    // Closes every record file (end of the program).
+    // Closes every record file (end of the program). Raises the first failure
+    // of a close (see RecordFile::close) once all of them are closed.
     void closeFiles();
+    // The same without a word (tests, a restart).
+    void closeFilesQuietly() noexcept;
     // Back to the values of a fresh start, files closed (for tests and restarts).
     void reset();
 

@@ -4,6 +4,7 @@
 #include "safeio.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -70,6 +71,40 @@ void RecordFile::open(const QString& path, int recordLength)
 }
 
 void RecordFile::close()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    m_block.clear();
+    m_blockStart = -1;
+    // The descriptor is gone whatever close() said; its failure means the
+    // system could not store what was written (a network share writes back
+    // at the latest here).
+    if (const int error = platform::closeFile(fd, m_path)) {
+        const QString name = QFileInfo(m_path).fileName();
+        switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            platform::raiseError(platform::ErrDiskFull,
+                                 QStringLiteral("Datenträger voll: „%1“ konnte beim Schließen nicht vollständig "
+                                                "gespeichert werden; zuletzt Geschriebenes fehlt dort möglicherweise.")
+                                     .arg(name));
+        case EIO:
+            platform::raiseError(57, QStringLiteral("Ein-/Ausgabefehler beim Schließen von „%1“; zuletzt "
+                                                    "Geschriebenes fehlt dort möglicherweise.")
+                                         .arg(name));
+        default:
+            platform::raiseError(platform::ErrPathFileAccess,
+                                 QStringLiteral("Fehler beim Schließen von „%1“; zuletzt Geschriebenes fehlt dort "
+                                                "möglicherweise.")
+                                     .arg(name));
+        }
+    }
+}
+
+void RecordFile::closeQuietly() noexcept
 {
     if (m_fd >= 0)
         ::close(m_fd);

@@ -18,6 +18,11 @@
 //   A write that fails (a full disk in the middle of the record, a failed
 //   sync) leaves the file as it was: old bytes back, old length.
 //
+// close() lets go of the file even when the system reports a failure, and then
+// raises it: on a network share or a full disk, writes that reached the system
+// may first fail to reach the disk there (61 for a full disk, 57 for an I/O
+// error, 75 for the others, each saying that the file may lack recent writes).
+//
 // Every failure is a platform::RuntimeError: 52 on a file that is not open,
 // 63 for a record number below 1, 75/76/61/57 for what the system refused.
 //
@@ -36,6 +41,9 @@ public:
 
     void open(const QString& path, int recordLength);
     void close();
+    // The same without a word, for a file whose content is kept elsewhere (one
+    // just replaced by its rebuilt copy) or already given up after a failure.
+    void closeQuietly() noexcept;
     bool isOpen() const { return m_fd >= 0; }
     const QString& path() const { return m_path; }
     int recordLength() const { return m_length; }

@@ -7,6 +7,7 @@
 #include "messagebox.h"
 #include "windowsetup.h"
 #include "programstate.h"
+#include "safeio.h"
 #include "windows.h"
 
 #include <QDir>
@@ -211,6 +212,58 @@ TEST_F(Form1Test, CloseBoxShutsDownLikeEnd)
     EXPECT_TRUE(form.close());
     EXPECT_EQ(answers.endProgramCalls(), 1);
     EXPECT_TRUE(readAll(path("config.ini")).contains("\r\nmax_startnr=42\r\n"));
+}
+
+// "Ende" closes the files where the error dialog can still name one the system
+// could not store; whatever the answer, the program ends. Ending from the
+// error dialog shows such a failure before the process goes.
+TEST_F(Form1Test, FileThatCannotBeClosedAtTheEndIsNamed)
+{
+    struct Case {
+        faultdesk::Answer answer;
+        int endCalls;
+    };
+    const Case cases[] = {
+        {faultdesk::RepeatStatement, 1},
+        {faultdesk::NextStatement, 1},
+        {faultdesk::LeaveProcedure, 1},
+        {faultdesk::EndProgram, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        faultdesk::ScopedAnswers local;
+        local.queue(c.answer);
+        ProgramState::instance().reset();
+        Form1 form;
+        form.Form_Load();
+        form.show();
+        platform::setIoFaultHook([](platform::IoStep step, const QString& file, qint64&) {
+            return step == platform::IoStep::Close && file.endsWith(QLatin1String("scheiben.dat")) ? ENOSPC : 0;
+        });
+        QTest::mouseClick(form.button("Command1"), Qt::LeftButton);
+        platform::setIoFaultHook({});
+        ASSERT_EQ(local.failures().size(), 1);
+        EXPECT_EQ(local.failures()[0].number, 61);
+        EXPECT_EQ(local.failures()[0].procedure, QStringLiteral("Form_QueryUnload"));
+        EXPECT_EQ(local.failures()[0].line, 50015);
+        EXPECT_EQ(local.endProgramCalls(), c.endCalls);
+        EXPECT_FALSE(ProgramState::instance().files.veranstaltung.isOpen());
+    }
+
+    // Ended from the error dialog: the files are closed on the way out.
+    ProgramState::instance().reset();
+    Form1 form;
+    form.Form_Load();
+    platform::MessageRecorder messages;
+    platform::setIoFaultHook([](platform::IoStep step, const QString& file, qint64&) {
+        return step == platform::IoStep::Close && file.endsWith(QLatin1String("scheiben.dat")) ? ENOSPC : 0;
+    });
+    faultdesk::FaultDesk::instance().EndProgram();
+    platform::setIoFaultHook({});
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Datenträger voll: „scheiben.dat“")))
+        << qPrintable(messages.texts().first());
+    EXPECT_FALSE(ProgramState::instance().files.kassenbuch.isOpen());
 }
 
 TEST_F(Form1Test, FailingStartStepsGoThroughTheErrorDialog)

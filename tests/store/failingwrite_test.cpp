@@ -300,3 +300,56 @@ TEST_F(FailingWriteTest, FavouritesCompactionOnARealFullDisk)
     compactFavourites(s, 22);
     EXPECT_EQ(readAll(disk.filePath(QStringLiteral("favoriten.dat"))), QByteArray("11      33      "));
 }
+
+// A close the system refuses (a network share or a full disk writes back at
+// the latest there) is an error that names the file, never a silent success;
+// the file is let go all the same, and every other file is closed too.
+TEST_F(FailingWriteTest, FailedCloseIsReported)
+{
+    struct Case {
+        int error;
+        int expected;
+        const char* textStart;
+    };
+    const Case cases[] = {
+        {ENOSPC, platform::ErrDiskFull, "Datenträger voll: „scheiben.dat“"},
+        {EDQUOT, platform::ErrDiskFull, "Datenträger voll: „scheiben.dat“"},
+        {EIO, 57, "Ein-/Ausgabefehler beim Schließen von „scheiben.dat“"},
+        {EBADF, platform::ErrPathFileAccess, "Fehler beim Schließen von „scheiben.dat“"},
+    };
+    ProgramState& s = ProgramState::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        s.openAll();
+        s.append(Scheibe{QStringLiteral("Luftgewehr"), 2.5, 0.0f});
+        platform::setIoFaultHook([&](platform::IoStep step, const QString& path, qint64&) {
+            return step == platform::IoStep::Close && path.endsWith(QLatin1String("scheiben.dat")) ? c.error : 0;
+        });
+        QString text;
+        EXPECT_EQ(errorOf([&] { s.closeFiles(); }, &text), c.expected);
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.textStart))) << qPrintable(text);
+        EXPECT_FALSE(s.files.scheiben.isOpen());
+        EXPECT_FALSE(s.files.veranstaltung.isOpen());
+        // Nothing left to fail on the second time.
+        EXPECT_EQ(errorOf([&] { s.closeFiles(); }), 0);
+        platform::setIoFaultHook({});
+    }
+}
+
+// The rebuilt favourites replace the old file only when their close succeeded.
+TEST_F(FailingWriteTest, FavouritesKeptWhenTheRebuiltFileCannotBeClosed)
+{
+    ProgramState& s = ProgramState::instance();
+    s.open<Favorit>();
+    for (int32_t n : {11, 22, 33})
+        s.append(Favorit{Favorit::textOf(n)});
+    platform::setIoFaultHook([](platform::IoStep step, const QString& path, qint64&) {
+        return step == platform::IoStep::Close && path.endsWith(QLatin1String("favoriten.neu")) ? ENOSPC : 0;
+    });
+    EXPECT_EQ(errorOf([&] { compactFavourites(s, 22); }), platform::ErrDiskFull);
+    platform::setIoFaultHook({});
+    EXPECT_EQ(readAll(path("favoriten.dat")), QByteArray("11      22      33      "));
+    EXPECT_FALSE(QFile::exists(path("favoriten.neu")));
+    EXPECT_EQ(s.anzahl_favoriten, 3);
+    EXPECT_EQ(s.read<Favorit>(3).number(), 33.0);
+}
