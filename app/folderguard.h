@@ -10,8 +10,9 @@ class ProgramState;
 // What happens to the data folder once it is known and before the main window
 // loads: the folder must be writable, it is locked for this program alone, an
 // interrupted member import is completed or rolled back, temporaries of
-// replaces cut off by a crash are removed, and the data files are backed up. Each step is a function of its own; prepareDataFolder runs
-// them in that order.
+// replaces cut off by a crash are removed, and the data files are backed up.
+// Each step is a function of its own; prepareDataFolder runs them in that
+// order.
 namespace app {
 
 // The lock file in the data folder that marks it as in use.
