@@ -208,6 +208,7 @@ void Spool::endCallSlowly()
         // process too) see the report so far; a failure belongs to this call.
         if (pageEnds || m_records.size() >= FlushThreshold)
             writeBuffer(pageEnds, m_records.size());
+        m_pageEndChecked = pageEnds;
         if (!marks.isEmpty())
             m_inPage = marks.back() == 's';
     } catch (...) {
@@ -348,6 +349,12 @@ void Spool::rescanFile()
 const QStringList& Spool::pageList()
 {
     throwPendingError();
+    // Right after the write at a page end (the footer's own page list) the
+    // file is the one just checked, and nothing is left to write.
+    const bool checked = m_pageEndChecked;
+    m_pageEndChecked = false;
+    if (checked && m_scanLive && m_records.isEmpty() && m_fd >= 0)
+        return m_scan.entries;
     flush();
     ensureFolder();
     ensureFileOpen(); // the file exists from here on

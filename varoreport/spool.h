@@ -33,6 +33,7 @@ public:
     SpoolRecords& beginCall()
     {
         // Within a page nothing but the call's own bytes is worked out here.
+        m_pageEndChecked = false;
         if (m_callStart >= 0 || m_pendingErrorNumber != 0 || !m_inPage)
             beginCallSlowly();
         else
@@ -122,6 +123,9 @@ private:
     // Between a page's start and its end: the decimal separator was taken
     // when the page started and is kept for its records.
     bool m_inPage = false;
+    // The building call that ended a page has just checked the folder and the
+    // file and written all it had: its page list needs no second look.
+    bool m_pageEndChecked = false;
     int m_pendingErrorNumber = 0;
     QString m_pendingErrorText;
     PageScan m_scan;
