@@ -1,5 +1,7 @@
 #include "vorschau.h"
 
+#include "busypointer.h"
+
 #include "numbers.h"
 #include "printerchoice.h"
 #include "printing.h"
@@ -415,21 +417,6 @@ void vorschau::Drucker_Click(int Index)
             store::WindowRegistry::instance().show(QStringLiteral("Form22"));
     });
 }
-
-namespace {
-
-// The hourglass while a report is printed or drawn, taken back at the end
-// unless the error dialog has taken it back already.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer()
-    {
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    }
-};
-
-} // namespace
 
 void vorschau::drucken()
 {

@@ -1,5 +1,7 @@
 #include "vorschau.h"
 
+#include "busypointer.h"
+
 #include "filedialog.h"
 #include "mailer.h"
 #include "messagebox.h"
@@ -30,15 +32,6 @@ QString documentsFolder()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer()
-    {
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    }
-};
 
 } // namespace
 
