@@ -1,4 +1,5 @@
 #include "varoreporttestsupport.h"
+#include "filesizelimit.h"
 #include "pdftools.h"
 
 #include <QApplication>
@@ -11,36 +12,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 using testpdf::pdfInfo;
 using testpdf::pdfPages;
 using testpdf::pdfText;
-
-// Files bigger than the limit fail to grow, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        struct rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
-};
 
 class ExportTest : public ReportFixture {
 protected:

@@ -1,9 +1,8 @@
 #include "varoreporttestsupport.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,28 +100,6 @@ TEST_F(FallbackFolderTest, FolderOthersMayWriteIsRefused)
 } // namespace
 
 namespace {
-
-// Lets writes beyond a size fail as on a full disk while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        struct rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
-};
 
 // The file's bytes as they are now, the event loop not run.
 QByteArray fileBytes(const QString& path)
