@@ -45,7 +45,11 @@ out="$(QT_QPA_PLATFORM=offscreen "$work/host/host" \
        "$sysroot/usr/lib/$multiarch/qt6/plugins/designer/libvaroreportplugin.so")"
 echo "$out"
 # The host must have linked the unpacked library, not one from elsewhere.
-ldd "$work/host/host" | grep -q "$sysroot/usr/lib/$multiarch/libvaroreportv104.so.1"
+# ldd first into a variable: grep -q leaving a pipe early can kill ldd with
+# SIGPIPE, which pipefail would report as a failure.
+libs="$(ldd "$work/host/host")"
+grep -qF "$sysroot/usr/lib/$multiarch/libvaroreportv104.so.1" <<<"$libs" \
+  || { echo "the host did not link the unpacked library" >&2; exit 1; }
 for expected in "PaperWidth 15" "Version: 1.04" "plugin org.qt-project.Qt.QDesignerCustomWidgetInterface"; do
   grep -qF "$expected" <<<"$out" || { echo "host printed no \"$expected\"" >&2; exit 1; }
 done
