@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,15 +22,6 @@ using namespace reporttest;
 using reports::vorschau;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class PdfTest : public ReportTest {
 protected:
@@ -103,14 +93,12 @@ TEST_F(PdfTest, SavesThePagesPrintingPutsOnPaperOnce)
     EXPECT_EQ(pdfInfo(target, QStringLiteral("Page size")), QStringLiteral("595 x 822 pts"));
     EXPECT_EQ(pdfInfo(target, QStringLiteral("Title")), QStringLiteral("Zielkasse - Abrechnung Schießabend"));
     EXPECT_EQ(pdfInfo(target, QStringLiteral("Creator")), QStringLiteral("Zielkasse V1.0"));
-    const QString fonts = run(QStringLiteral("pdffonts"), {target});
-    EXPECT_TRUE(fonts.contains(QStringLiteral("Liberation"))) << fonts.toStdString();
-    for (const QString& row : fonts.split(u'\n').mid(2))
-        if (!row.trimmed().isEmpty()) {
-            EXPECT_EQ(row.simplified().split(u' ').value(row.simplified().split(u' ').size() - 5),
-                      QStringLiteral("yes"))
-                << row.toStdString(); // emb
-        }
+    const QStringList fonts = testpdf::pdfFontRows(target);
+    EXPECT_TRUE(fonts.join(u'\n').contains(QStringLiteral("Liberation"))) << fonts.join(u'\n').toStdString();
+    for (const QString& row : fonts) {
+        const QStringList columns = row.simplified().split(u' ');
+        EXPECT_EQ(columns.value(columns.size() - 5), QStringLiteral("yes")) << row.toStdString(); // emb
+    }
     // Nothing went to a printer; the preview still shows page 2.
     EXPECT_TRUE(printers->jobs().isEmpty());
     EXPECT_EQ(v->akt_seite(), 2);

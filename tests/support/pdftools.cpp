@@ -23,6 +23,11 @@ QString pdfText(const QString& pdf)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
+QStringList pdfFontRows(const QString& pdf)
+{
+    return run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+}
+
 QString pdfInfo(const QString& pdf, const QString& key)
 {
     for (const QString& l : run(QStringLiteral("pdfinfo"), {pdf}).split(u'\n'))

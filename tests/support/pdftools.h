@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // Reading printed output back with poppler's tools, shared by every test that
 // checks what reached paper.
@@ -13,6 +14,8 @@ QString pdfText(const QString& pdf);
 QString pdfInfo(const QString& pdf, const QString& key);
 // The page count; -1 when the file cannot be read (yet).
 int pdfPages(const QString& pdf);
+// The font rows of pdffonts, below its two heading lines; empty when it fails.
+QStringList pdfFontRows(const QString& pdf);
 
 // The PDF files a queue's output folder holds now.
 QSet<QString> pdfNames(const QDir& out);

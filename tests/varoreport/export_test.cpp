@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +13,7 @@
 
 namespace {
 
+using testpdf::pdfFontRows;
 using testpdf::pdfInfo;
 using testpdf::pdfPages;
 using testpdf::pdfText;
@@ -66,12 +66,9 @@ TEST_F(ExportTest, PagesSizeTextAndTitleOfThePdf)
     EXPECT_EQ(pdfInfo(all, QStringLiteral("Title")), QStringLiteral("Abrechnung Schießabend"));
     EXPECT_TRUE(pdfText(all).contains(QStringLiteral("Seite 3")));
     // the fonts travel with the file
-    QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {all});
-    ASSERT_TRUE(fonts.waitForFinished(60000));
-    const QStringList fontLines = QString::fromLocal8Bit(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GT(fontLines.size(), 2);
-    for (const QString& line : fontLines.mid(2))
+    const QStringList fontRows = pdfFontRows(all);
+    ASSERT_FALSE(fontRows.isEmpty());
+    for (const QString& line : fontRows)
         EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << line.toStdString();
 
     // The range rules of printing.
