@@ -8,6 +8,7 @@
 //   painting the same records straight into a QPdfWriter;
 // - the strip of small pages, against painting just the small pages it shows.
 #include "displaylist.h"
+#include "hosttexts.h"
 #include "ratio.h"
 #include "replay.h"
 #include "varoreport.h"
@@ -36,23 +37,9 @@ constexpr int RecordsPerPage = 60;
 QTemporaryDir* g_dir = nullptr;
 varoreport* g_report = nullptr;
 
-// The host's texts, made once: both previews get the same records ready made,
-// so neither figure holds the host's own formatting (QString::arg).
-struct HostTexts {
-    std::vector<QString> pageNumbers;
-    std::vector<QString> rows; // page by page
-};
 const HostTexts& hostTexts()
 {
-    static const HostTexts texts = [] {
-        HostTexts t;
-        for (int page = 1; page <= Pages; ++page) {
-            t.pageNumbers.push_back(QStringLiteral("Seite %1").arg(page));
-            for (int row = 0; row < RecordsPerPage; ++row)
-                t.rows.push_back(QStringLiteral("Teilnehmer %1 mit Startnummer %2").arg(row).arg(page * 100 + row));
-        }
-        return t;
-    }();
+    static const HostTexts texts = makeHostTexts(Pages, RecordsPerPage);
     return texts;
 }
 

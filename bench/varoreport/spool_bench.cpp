@@ -2,6 +2,7 @@
 // writing the same bytes in one write() (the floor), through one buffered stream, and against the
 // literal way: open, append and close for every line and a full re-read of
 // the spool after every page.
+#include "hosttexts.h"
 #include "ratio.h"
 #include "varoreport.h"
 
@@ -27,23 +28,9 @@ varoreport* g_report = nullptr;
 QByteArray g_reportBytes;   // what the control wrote, for the comparisons
 std::vector<std::string> g_lines;
 
-// The host's texts, made once: the figure measures the control, not the
-// host's own formatting of its texts (QString::arg).
-struct HostTexts {
-    std::vector<QString> pageNumbers;
-    std::vector<QString> rows; // page by page
-};
 const HostTexts& hostTexts()
 {
-    static const HostTexts texts = [] {
-        HostTexts t;
-        for (int page = 1; page <= Pages; ++page) {
-            t.pageNumbers.push_back(QStringLiteral("Seite %1").arg(page));
-            for (int row = 0; row < RecordsPerPage; ++row)
-                t.rows.push_back(QStringLiteral("Teilnehmer %1 mit Startnummer %2").arg(row).arg(page * 100 + row));
-        }
-        return t;
-    }();
+    static const HostTexts texts = makeHostTexts(Pages, RecordsPerPage);
     return texts;
 }
 
