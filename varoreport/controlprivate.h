@@ -4,6 +4,7 @@
 #include "varoreport.h"
 
 #include "display.h"
+#include "pagelistmodel.h"
 #include "previewsurface.h"
 #include "spool.h"
 #include "spoolformat.h"
@@ -27,9 +28,10 @@ public:
     };
     static const varo::SpoolFont& cachedFont(FontCache& cache, const varo::ReportFont& font, qint32 color)
     {
-        const QFont now = font.toQFont();
-        // A copy shares the font's data until either is changed.
-        if (!cache.valid || !now.isCopyOf(cache.font) || color != cache.color) {
+        // Asked at every text: answered without copying the font (a copy
+        // costs two atomic counts).
+        if (!cache.valid || !font.isCopyOf(cache.font) || color != cache.color) {
+            const QFont now = font.toQFont();
             cache.spool = spoolFont(now, color);
             cache.font = now;
             cache.color = color;
@@ -69,11 +71,11 @@ public:
     bool reportPrinted = false;
     bool printing = false;
     bool loadRaised = false;
-    QStringList pages;
     quint64 pagesGeneration = ~quint64(0);
 
     varo::PreviewDisplay* display = nullptr;
     QComboBox* cmbPage = nullptr;
+    varo::PageListModel* pageEntries = nullptr;
     varo::PreviewSurface* prv = nullptr;
 
 private:

@@ -1,6 +1,7 @@
 #include "display.h"
 
 #include "cprinterdialog.h"
+#include "pagelistmodel.h"
 #include "previewsurface.h"
 #include "printing.h"
 #include "replay.h"
@@ -84,6 +85,8 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
 
     m_cmbPage = new QComboBox(control);
     m_cmbPage->setObjectName(QStringLiteral("CmbPage"));
+    m_pageEntries = new PageListModel(m_cmbPage);
+    m_cmbPage->setModel(m_pageEntries);
     // Screen readers name a combo box after its buddy label.
     auto* pageLabel = new QLabel(QStringLiteral("Page"), control);
     pageLabel->setBuddy(m_cmbPage);

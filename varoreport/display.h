@@ -19,6 +19,7 @@ class QWheelEvent;
 
 namespace varo {
 
+class PageListModel;
 class PreviewSurface;
 class ThumbnailStrip;
 
@@ -32,6 +33,7 @@ public:
     ~PreviewDisplay() override;
 
     QComboBox* pageList() const { return m_cmbPage; }
+    PageListModel* pageEntries() const { return m_pageEntries; }
     PreviewSurface* surface() const { return m_prv; }
     QToolButton* button(int index) const;
 
@@ -106,6 +108,7 @@ private:
     int m_stripCount = -1;
     quint64 m_stripGeneration = 0;
     QComboBox* m_cmbPage = nullptr;
+    PageListModel* m_pageEntries = nullptr;
     QComboBox* m_cmbZoom = nullptr;
     PreviewSurface* m_prv = nullptr;
     QScrollBar* m_hBar = nullptr;

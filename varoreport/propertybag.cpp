@@ -41,6 +41,7 @@ int ReportFont::Weight() const { return d->weight(); }
 void ReportFont::setWeight(int weight) { d->setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000))); }
 
 QFont ReportFont::toQFont() const { return *d; }
+bool ReportFont::isCopyOf(const QFont& font) const { return d->isCopyOf(font); }
 void ReportFont::assign(const QFont& font) { *d = font; }
 ReportFont ReportFont::clone() const { return ReportFont(*d); }
 

@@ -44,12 +44,6 @@ QString spoolName()
 
 } // namespace
 
-Spool& Spool::instance()
-{
-    static Spool spool;
-    return spool;
-}
-
 Spool::~Spool()
 {
     try {

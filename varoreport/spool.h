@@ -19,7 +19,12 @@ namespace varo {
 
 class Spool {
 public:
-    static Spool& instance();
+    // Inline: every building call asks for it.
+    static Spool& instance()
+    {
+        static Spool spool;
+        return spool;
+    }
 
     // The checked folder (checked again when it changed or vanished), with
     // every buffered record written to its file: for those who read it.
@@ -53,6 +58,12 @@ public:
         endCallSlowly();
     }
     void abandonCall();
+    // Whether pageList() answers without reading the file: right after the
+    // write at a page end, with nothing left to write.
+    bool pageListReady() const
+    {
+        return m_pageEndChecked && m_scanLive && m_records.isEmpty() && m_fd >= 0 && m_pendingErrorNumber == 0;
+    }
 
     // Writes what is buffered; on failure the file is cut back to where it
     // stood, the records stay buffered and the file error is thrown.

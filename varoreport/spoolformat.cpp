@@ -23,13 +23,13 @@ namespace {
 constexpr QByteArrayView CrLf = "\r\n";
 }
 
-float toTwips(double cm)
+void raiseTwipsOverflow(double cm)
 {
-    const double product = platform::units::cmToTwips(cm);
-    if (!std::isfinite(product) || std::fabs(product) > std::numeric_limits<float>::max())
-        platform::raiseError(platform::ErrOverflow, QStringLiteral("Overflow: %1 cm").arg(cm));
-    return static_cast<float>(product);
+    platform::raiseError(platform::ErrOverflow, QStringLiteral("Overflow: %1 cm").arg(cm));
 }
+
+static_assert(platform::units::cmToTwips(1.0) == 567.0);
+static_assert(std::numeric_limits<float>::max() == 3.4028234663852886e38f);
 
 namespace {
 
@@ -401,62 +401,11 @@ inline bool plainCharacters(__m128i v)
 
 } // namespace
 
-void SpoolRecords::text(const QString& value)
+// The characters from `s` on, one at a time: what the blocks of plain ones
+// left. Returns the end of what was written.
+char* SpoolRecords::textOneByOne(char* o, const char16_t* s, qsizetype n)
 {
-    // Windows-1252 straight into the lines; a line break inside the text
-    // becomes one space, as spoolText makes it.
-    const qsizetype n = value.size();
-    const char16_t* s = reinterpret_cast<const char16_t*>(value.constData());
-    char* o = room(n + 2);
-    qsizetype i = 0;
-    while (i < n) {
-#if defined(__SSE2__)
-        if (i + 16 <= n) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
-            if (plainCharacters(_mm_or_si128(a, b)) && plainCharacters(_mm_min_epi16(a, b))) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
-                o += 16;
-                i += 16;
-                continue;
-            }
-        }
-        if (i + 8 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            if (plainCharacters(v)) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
-                o += 8;
-                i += 8;
-                continue;
-            }
-        } else if (n >= 8) {
-            // Fewer than eight left: the last eight again, overlapping what is
-            // written. Plain ones map one to one, so the overlap gets the same bytes.
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8));
-            if (plainCharacters(v)) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(o - (i - (n - 8))), _mm_packus_epi16(v, v));
-                o += n - i;
-                i = n;
-                break;
-            }
-        }
-#endif
-        // Four plain characters at a time: none from 0x80 up, none below 0x0E.
-        if (i + 4 <= n) {
-            quint64 w;
-            std::memcpy(&w, s + i, sizeof w);
-            const bool plain = (w & 0xFF80FF80FF80FF80ull) == 0
-                               && ((w - 0x000E000E000E000Eull) & ~w & 0x8000800080008000ull) == 0;
-            if (plain) {
-                o[0] = char(w);
-                o[1] = char(w >> 16);
-                o[2] = char(w >> 32);
-                o[3] = char(w >> 48);
-                o += 4;
-                i += 4;
-                continue;
-            }
-        }
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
         if (c < 0x80) {
             if (c == u'\r' || c == u'\n') {
@@ -474,8 +423,48 @@ void SpoolRecords::text(const QString& value)
                 ++i;
             *o++ = platform::toCp1252Char(QChar(c));
         }
-        ++i;
     }
+    return o;
+}
+
+void SpoolRecords::text(const QString& value)
+{
+    // Windows-1252 straight into the lines; a line break inside the text
+    // becomes one space, as spoolText makes it. Plain characters map one to
+    // one, so while they last the output stands at the same offset.
+    const qsizetype n = value.size();
+    const char16_t* s = reinterpret_cast<const char16_t*>(value.constData());
+    char* o = room(n + 2);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (!plainCharacters(v))
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(v, v));
+    }
+    if (i < n && i + 8 > n && n >= 8) {
+        // Fewer than eight left: the last eight again, overlapping bytes
+        // already written with the same values.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8));
+        if (plainCharacters(v)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + n - 8), _mm_packus_epi16(v, v));
+            i = n;
+        }
+    }
+#endif
+    // Four plain characters at a time: none from 0x80 up, none below 0x0E.
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        std::memcpy(&w, s + i, sizeof w);
+        if ((w & 0xFF80FF80FF80FF80ull) != 0 || ((w - 0x000E000E000E000Eull) & ~w & 0x8000800080008000ull) != 0)
+            break;
+        o[i] = char(w);
+        o[i + 1] = char(w >> 16);
+        o[i + 2] = char(w >> 32);
+        o[i + 3] = char(w >> 48);
+    }
+    o = i < n ? textOneByOne(o + i, s + i, n - i) : o + n;
     *o++ = '\r';
     *o++ = '\n';
     endAt(o);

@@ -14,8 +14,16 @@ namespace varo {
 inline constexpr QByteArrayView SpoolFileName = "page$.tmp";
 
 // cm x 567 kept as a single float, as the spool holds positions; error 6 when
-// the product does not fit a single.
-float toTwips(double cm);
+// the product does not fit a single. Inline: every text record needs two.
+[[noreturn]] void raiseTwipsOverflow(double cm);
+inline float toTwips(double cm)
+{
+    const double product = cm * 567.0;
+    // false for NaN too
+    if (!(product >= -3.4028234663852886e38 && product <= 3.4028234663852886e38))
+        raiseTwipsOverflow(cm);
+    return static_cast<float>(product);
+}
 
 // The general form of a single: up to seven significant digits, exponent form
 // only for very small or large values, with the given decimal separator.
@@ -116,6 +124,7 @@ private:
         return m_data.get() + m_size;
     }
     void endAt(const char* end) { m_size = end - m_data.get(); }
+    static char* textOneByOne(char* out, const char16_t* s, qsizetype n);
     void reserveMore(qsizetype bytes);
     // Writes a number through a small cache: a report repeats its
     // positions page after page. Room for 64 bytes at out.

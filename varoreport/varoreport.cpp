@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using varo::Spool;
 
@@ -78,34 +79,29 @@ varoreport::Private::Private(varoreport* owner) : q(owner)
     display->printPages = [this](int from, int to) { printPages(from, to); };
     display->exportPdf = [this](const QString& fileName) { q->ExportPDF(fileName, 1, q->Pages()); };
     cmbPage = display->pageList();
+    pageEntries = display->pageEntries();
     prv = display->surface();
 }
 
 void varoreport::Private::buildPageList()
 {
-    BusyPointer busy(q);
     Spool& spool = Spool::instance();
+    // Reading the spool again takes a moment; counting on from the page just
+    // written does not, and a pointer shown and taken back before any event
+    // runs would never reach the screen.
+    std::optional<BusyPointer> busy;
+    if (!spool.pageListReady())
+        busy.emplace(q);
     const QStringList& entries = spool.pageList();
     const bool any = !entries.isEmpty();
     const qint16 pagesBefore = q->Pages();
     {
         const QSignalBlocker blocker(cmbPage);
-        // Only the new pages are added while the spool has just grown; the
-        // entries are copied one by one so the spool's list is not shared.
-        if (spool.pageListGeneration() == pagesGeneration && entries.size() >= pages.size()
-            && cmbPage->count() == pages.size()) {
-            QStringList added;
-            for (qsizetype i = pages.size(); i < entries.size(); ++i)
-                added.append(entries.at(i));
-            cmbPage->addItems(added);
-            pages.append(added);
-        } else {
-            pages.clear();
-            for (const QString& entry : entries)
-                pages.append(entry);
-            cmbPage->clear();
-            cmbPage->addItems(pages);
-        }
+        // Only the new pages are added while the spool has just grown.
+        if (spool.pageListGeneration() == pagesGeneration && entries.size() >= pageEntries->rowCount())
+            pageEntries->appendFrom(entries);
+        else
+            pageEntries->replace(entries);
         pagesGeneration = spool.pageListGeneration();
         if (any)
             cmbPage->setCurrentIndex(0);
@@ -223,7 +219,7 @@ QString varoreport::SpoolFolder() const
 
 QStringList varoreport::pageList() const
 {
-    return d->pages;
+    return d->pageEntries->entries();
 }
 
 // --- display and printing --------------------------------------------------
@@ -320,7 +316,8 @@ qint16 varoreport::CurrentPage() const
 
 qint16 varoreport::Pages() const
 {
-    return d->pages.isEmpty() ? 0 : numberShown(d->pages.last());
+    const QStringList& pages = d->pageEntries->entries();
+    return pages.isEmpty() ? 0 : numberShown(pages.last());
 }
 
 void varoreport::Private::setReportPrinted(bool printed)

@@ -1,10 +1,13 @@
 #include "varoreporttestsupport.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPicture>
 #include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
@@ -15,6 +18,16 @@ const Lines FooterFont = fontLines("Arial", 8, 0, 0, 1, 0, 8421504);
 Lines at(const std::string& y, const std::string& x, const std::string& command, const std::string& text)
 {
     return {"#y", y, "#x", x, command, text};
+}
+
+// What the page drop-down offers, entry by entry.
+QStringList pageBoxEntries(const varoreport& report)
+{
+    const auto* box = report.findChild<QComboBox*>(QStringLiteral("CmbPage"));
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
+    return entries;
 }
 
 Lines box(const std::string& x1, const std::string& y1, const std::string& x2, const std::string& y2)
@@ -442,7 +455,11 @@ TEST_F(ReportFixture, PositionThatOverflowsWritesNothing)
 {
     report->PrintText(1, 1, QStringLiteral("vorher"));
     const Lines before = spoolLines();
-    EXPECT_EQ(errorOf([&] { report->PrintText(1e36f, 1, QStringLiteral("zu weit")); }), 6);
+    for (const float position : {1e36f, -1e36f, std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(errorOf([&] { report->PrintText(position, 1, QStringLiteral("zu weit")); }), 6) << position;
+        EXPECT_EQ(errorOf([&] { report->PrintText(1, position, QStringLiteral("zu weit")); }), 6) << position;
+    }
     QImage picture(2, 2, QImage::Format_RGB32);
     picture.fill(Qt::white);
     EXPECT_EQ(errorOf([&] { report->PrintImage(1, 1, picture, 1e36f, 1); }), 6);
@@ -467,6 +484,7 @@ TEST_F(ReportFixture, PageListCountsHeadersUpToEachFooter)
     auto* cmbPage = report->findChild<QWidget*>(QStringLiteral("CmbPage"));
     EXPECT_EQ(cmbPage->property("count").toInt(), 4);
     EXPECT_EQ(cmbPage->property("currentIndex").toInt(), 0);
+    EXPECT_EQ(pageBoxEntries(*report), report->pageList());
 }
 
 TEST_F(ReportFixture, PageListComparesCommandsExactly)
@@ -481,6 +499,7 @@ TEST_F(ReportFixture, PageListComparesCommandsExactly)
     planted.close();
     report->PrintFooter();
     EXPECT_EQ(report->pageList(), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")}));
+    EXPECT_EQ(pageBoxEntries(*report), report->pageList());
 }
 
 TEST_F(ReportFixture, PageListFollowsAnotherControlsClear)
@@ -495,9 +514,11 @@ TEST_F(ReportFixture, PageListFollowsAnotherControlsClear)
     report->PrintHeader();
     report->PrintFooter();
     EXPECT_EQ(report->pageList(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(pageBoxEntries(*report), report->pageList());
     other.PrintHeader();
     other.PrintFooter();
     EXPECT_EQ(other.pageList(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(pageBoxEntries(other), other.pageList());
 }
 
 TEST_F(ReportFixture, ClearLeavesNoTemporaryFiles)
@@ -526,6 +547,7 @@ TEST_F(ReportFixture, ClearLeavesNoTemporaryFiles)
     EXPECT_EQ(report->pageList(), QStringList{QStringLiteral("1")});
     report->PrintFooter();
     EXPECT_EQ(report->pageList(), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(pageBoxEntries(*report), report->pageList());
 }
 
 TEST_F(ReportFixture, EndOfTheControlDeletesItsFiles)

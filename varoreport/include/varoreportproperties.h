@@ -71,6 +71,9 @@ public:
     ReportFont clone() const;
     /// Whether \p other is this very object (a copy), not only an equal font.
     bool isSameObject(const ReportFont& other) const { return d == other.d; }
+    /// Whether \p font is a copy of this object's font and neither has been
+    /// changed since (QFont::isCopyOf()): a test for caches that makes no copy.
+    bool isCopyOf(const QFont& font) const;
 
 private:
     std::shared_ptr<QFont> d;
