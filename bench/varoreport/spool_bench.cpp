@@ -1,7 +1,9 @@
 // Building a report of 1,000 pages with 60 text records each, against
-// writing the same bytes in one write() (the floor), through one buffered stream, and against the
-// literal way: open, append and close for every line and a full re-read of
-// the spool after every page.
+// writing the same bytes in one write() (the floor), in one write() per page
+// (what "every page is in the file when its footer returns" costs before any
+// formatting), through one buffered stream, and against the literal way:
+// open, append and close for every line and a full re-read of the spool
+// after every page.
 #include "hosttexts.h"
 #include "ratio.h"
 #include "varoreport.h"
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
 #include <string>
@@ -87,6 +90,37 @@ void BM_OneWriteOfTheSameBytes(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(g_reportBytes.size());
 }
 BENCHMARK(BM_OneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The durable floor: as the control writes, a new file after the old one is
+// deleted, each page's bytes in a write() of their own, and the one check a
+// page gets (is the file still there?) before it.
+void BM_OneWritePerPageOfTheSameBytes(benchmark::State& state)
+{
+    std::vector<QByteArrayView> pages;
+    const QByteArrayView end("#endpage\r\n");
+    for (qsizetype start = 0; start < g_reportBytes.size();) {
+        const qsizetype at = g_reportBytes.indexOf(end, start);
+        const qsizetype stop = at < 0 ? g_reportBytes.size() : at + end.size();
+        pages.emplace_back(g_reportBytes.constData() + start, stop - start);
+        start = stop;
+    }
+    const QByteArray path = QFile::encodeName(g_dir->path() + QStringLiteral("/perpage.tmp"));
+    for (auto _ : state) {
+        ::unlink(path.constData());
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        ssize_t n = 0;
+        for (const QByteArrayView page : pages) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || st.st_nlink == 0)
+                break;
+            n += ::write(fd, page.data(), size_t(page.size()));
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["writes"] = static_cast<double>(pages.size());
+}
+BENCHMARK(BM_OneWritePerPageOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SameBytesThroughOneBufferedStream(benchmark::State& state)
 {
@@ -168,6 +202,8 @@ int main(int argc, char** argv)
     file.close();
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter({{"BM_BuildReportThroughTheControl", "BM_OneWriteOfTheSameBytes"},
+                                   {"BM_OneWritePerPageOfTheSameBytes", "BM_OneWriteOfTheSameBytes"},
+                                   {"BM_BuildReportThroughTheControl", "BM_OneWritePerPageOfTheSameBytes"},
                                    {"BM_SameBytesThroughOneBufferedStream", "BM_OneWriteOfTheSameBytes"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
