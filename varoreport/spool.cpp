@@ -100,8 +100,7 @@ void Spool::ensureFileOpen(bool checkDisk)
     if (m_fd >= 0) {
         if (!checkDisk)
             return;
-        struct stat st;
-        if (::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
+        if (isLinked(m_fd))
             return; // the file stands, and so does the folder it is in
         closeFile(); // deleted behind our back: start a new file as the next writer would
         ensureFolder(Check::Disk); // and perhaps its folder with it

@@ -15,6 +15,16 @@
 
 namespace varo {
 
+bool isLinked(int fd)
+{
+    struct statx stx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK, &stx) == 0 && (stx.stx_mask & STATX_NLINK))
+        return stx.stx_nlink > 0;
+    // a kernel or sandbox without statx
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
 bool readFileRange(int fd, qint64 offset, qint64 size, QByteArray& out)
 {
     out.resize(size);
@@ -193,8 +203,7 @@ bool SpoolFolder::matchesEnvironment() const
 
 bool SpoolFolder::stillThere() const
 {
-    struct stat st;
-    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0;
+    return m_fd >= 0 && isLinked(m_fd);
 }
 
 int SpoolFolder::openFile(QByteArrayView name, int flags, int mode) const

@@ -12,6 +12,9 @@ namespace varo {
 
 // Reads `size` bytes at `offset` into `out`, fewer at the file's end; false on a read error.
 bool readFileRange(int fd, qint64 offset, qint64 size, QByteArray& out);
+// Whether the open file still has a name in a folder: asked at every page
+// end, so only the link count is asked for (a full fstat costs more).
+bool isLinked(int fd);
 
 // The folder path, ending in "/", derived from the environment.
 QString spoolFolderPath();

@@ -93,7 +93,7 @@ BENCHMARK(BM_OneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 // The durable floor: as the control writes, a new file after the old one is
 // deleted, each page's bytes in a write() of their own, and the one check a
-// page gets (is the file still there?) before it.
+// page gets (has the file still a name?) before it.
 void BM_OneWritePerPageOfTheSameBytes(benchmark::State& state)
 {
     std::vector<QByteArrayView> pages;
@@ -110,8 +110,8 @@ void BM_OneWritePerPageOfTheSameBytes(benchmark::State& state)
         const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         ssize_t n = 0;
         for (const QByteArrayView page : pages) {
-            struct stat st;
-            if (::fstat(fd, &st) != 0 || st.st_nlink == 0)
+            struct statx stx;
+            if (::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK, &stx) != 0 || stx.stx_nlink == 0)
                 break;
             n += ::write(fd, page.data(), size_t(page.size()));
         }
