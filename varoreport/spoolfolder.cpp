@@ -69,29 +69,12 @@ bool matchesTempPattern(const char* name)
     return n >= 9 && ::strncasecmp(name, "page$", 5) == 0 && ::strcasecmp(name + n - 4, ".tmp") == 0;
 }
 
-// The two variables the folder is derived from, found as getenv finds them
-// (the first of each name) in one pass: they are looked at twice per page.
-void folderVariables(const char*& xdg, const char*& tmp)
-{
-    xdg = nullptr;
-    tmp = nullptr;
-    // clearenv() leaves no list at all
-    for (char** entry = environ; entry && *entry && !(xdg && tmp); ++entry) {
-        const char* e = *entry;
-        if (!xdg && e[0] == 'X' && std::strncmp(e, "XDG_RUNTIME_DIR=", 16) == 0)
-            xdg = e + 16;
-        else if (!tmp && e[0] == 'T' && std::strncmp(e, "TMPDIR=", 7) == 0)
-            tmp = e + 7;
-    }
-}
-
 // What the folder is derived from; the same key gives the same folder.
 QByteArray environmentKey()
 {
     // The raw variables: resolving the temporary path touches the disk.
-    const char* xdg;
-    const char* tmp;
-    folderVariables(xdg, tmp);
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const char* tmp = std::getenv("TMPDIR");
     QByteArray key(xdg ? xdg : "");
     key.append('\0');
     key.append(tmp ? tmp : "");
@@ -193,9 +176,8 @@ bool SpoolFolder::matchesEnvironment() const
 {
     if (m_fd < 0)
         return false;
-    const char* xdg;
-    const char* tmp;
-    folderVariables(xdg, tmp);
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const char* tmp = std::getenv("TMPDIR");
     const qsizetype split = m_environment.indexOf('\0');
     return QByteArrayView(m_environment).first(split) == QByteArrayView(xdg ? xdg : "")
            && QByteArrayView(m_environment).sliced(split + 1) == QByteArrayView(tmp ? tmp : "");

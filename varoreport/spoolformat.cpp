@@ -340,15 +340,9 @@ void SpoolRecords::raw(QByteArrayView line)
     endAt(o);
 }
 
-char* SpoolRecords::putNumber(char* out, float value)
+char* SpoolRecords::putNumberSlowly(char* out, float value, quint32 bits)
 {
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
     CachedNumber* set = &m_numbers[2 * ((bits * 2654435761u) >> 24)];
-    if (set[0].size != 0 && set[0].bits == bits) {
-        std::memcpy(out, set[0].text, sizeof set[0].text);
-        return out + set[0].size;
-    }
     if (set[1].size != 0 && set[1].bits == bits) {
         std::swap(set[0], set[1]); // the last used first
         std::memcpy(out, set[0].text, sizeof set[0].text);

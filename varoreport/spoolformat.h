@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
 #include <memory>
 
 // The spool's text format: command lines beginning with "#", each followed by
@@ -127,8 +128,20 @@ private:
     static char* textOneByOne(char* out, const char16_t* s, qsizetype n);
     void reserveMore(qsizetype bytes);
     // Writes a number through a small cache: a report repeats its
-    // positions page after page. Room for 64 bytes at out.
-    char* putNumber(char* out, float value);
+    // positions page after page. Room for 64 bytes at out. The hit is
+    // inline: every text record writes two numbers.
+    char* putNumber(char* out, float value)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        const CachedNumber& first = m_numbers[2 * ((bits * 2654435761u) >> 24)];
+        if (first.size != 0 && first.bits == bits) {
+            std::memcpy(out, first.text, sizeof first.text);
+            return out + first.size;
+        }
+        return putNumberSlowly(out, value, bits);
+    }
+    char* putNumberSlowly(char* out, float value, quint32 bits);
 
     std::unique_ptr<char[]> m_data;
     qsizetype m_size = 0;

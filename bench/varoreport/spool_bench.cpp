@@ -4,16 +4,26 @@
 // formatting), through one buffered stream, and against the literal way:
 // open, append and close for every line and a full re-read of the spool
 // after every page.
+//
+// The control spools into $XDG_RUNTIME_DIR, on a desktop a tmpfs, else into
+// the temporary path, mostly on disk. Each figure is measured in both kinds of
+// folder, the control and its baselines in the same folder:
+// "_InRuntimeFolder" on a tmpfs ($XDG_RUNTIME_DIR's own file system when the
+// session has one, else /dev/shm) and "_InDiskFolder" under /tmp. Writing
+// costs differ there, most of all for many small writes.
 #include "hosttexts.h"
 #include "ratio.h"
 #include "varoreport.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +36,9 @@ namespace {
 constexpr int Pages = 1000;
 constexpr int RecordsPerPage = 60;
 
+// The folder of the benchmark running now: the control spools there too.
 QTemporaryDir* g_dir = nullptr;
+QTemporaryDir* g_folders[2] = {};
 varoreport* g_report = nullptr;
 QByteArray g_reportBytes;   // what the control wrote, for the comparisons
 std::vector<std::string> g_lines;
@@ -62,7 +74,6 @@ void BM_BuildReportThroughTheControl(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(g_reportBytes.size());
     state.counters["pages"] = static_cast<double>(g_report->pageList().size());
 }
-BENCHMARK(BM_BuildReportThroughTheControl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void splitLines()
 {
@@ -89,7 +100,6 @@ void BM_OneWriteOfTheSameBytes(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(g_reportBytes.size());
 }
-BENCHMARK(BM_OneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The durable floor: as the control writes, a new file after the old one is
 // deleted, each page's bytes in a write() of their own, and the one check a
@@ -120,7 +130,6 @@ void BM_OneWritePerPageOfTheSameBytes(benchmark::State& state)
     }
     state.counters["writes"] = static_cast<double>(pages.size());
 }
-BENCHMARK(BM_OneWritePerPageOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SameBytesThroughOneBufferedStream(benchmark::State& state)
 {
@@ -135,7 +144,6 @@ void BM_SameBytesThroughOneBufferedStream(benchmark::State& state)
     }
     state.counters["lines"] = static_cast<double>(g_lines.size());
 }
-BENCHMARK(BM_SameBytesThroughOneBufferedStream)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LiteralOpenPerLineAndRereadPerPage(benchmark::State& state)
 {
@@ -178,7 +186,34 @@ void BM_LiteralOpenPerLineAndRereadPerPage(benchmark::State& state)
         benchmark::DoNotOptimize(pages);
     }
 }
-BENCHMARK(BM_LiteralOpenPerLineAndRereadPerPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+enum Folder { RuntimeFolder, DiskFolder };
+const char* const FolderSuffix[] = {"_InRuntimeFolder", "_InDiskFolder"};
+
+// Moves the control and the baselines into the folder before the benchmark.
+template <void (*Benchmark)(benchmark::State&)>
+void inFolder(benchmark::State& state, Folder folder)
+{
+    g_dir = g_folders[folder];
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_dir->path()));
+    Benchmark(state);
+}
+
+template <void (*Benchmark)(benchmark::State&)>
+benchmark::internal::Benchmark* both(const std::string& name, Folder folder)
+{
+    return benchmark::RegisterBenchmark((name + FolderSuffix[folder]).c_str(), inFolder<Benchmark>, folder)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// A tmpfs like the one $XDG_RUNTIME_DIR is on in a desktop session.
+QString runtimeFolderBase()
+{
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QFileInfo(QFile::decodeName(xdg)).isWritable())
+        return QFile::decodeName(xdg);
+    return QStringLiteral("/dev/shm");
+}
 
 } // namespace
 
@@ -186,10 +221,18 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime(runtimeFolderBase() + QStringLiteral("/spoolbench-XXXXXX"));
+    QTemporaryDir disk(QStringLiteral("/tmp/spoolbench-XXXXXX"));
+    if (!runtime.isValid() || !disk.isValid()) {
+        std::fprintf(stderr, "no folder for the benchmarks: %s, %s\n", qPrintable(runtime.errorString()),
+                     qPrintable(disk.errorString()));
+        return 1;
+    }
+    g_folders[RuntimeFolder] = &runtime;
+    g_folders[DiskFolder] = &disk;
+    g_dir = &disk;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.path()));
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_dir = &dir;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
     varoreport report;
     report.setFontDetail(QFont(QStringLiteral("Arial"), 10));
     g_report = &report;
@@ -200,11 +243,36 @@ int main(int argc, char** argv)
         return 1;
     g_reportBytes = file.readAll();
     file.close();
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter({{"BM_BuildReportThroughTheControl", "BM_OneWriteOfTheSameBytes"},
-                                   {"BM_OneWritePerPageOfTheSameBytes", "BM_OneWriteOfTheSameBytes"},
-                                   {"BM_BuildReportThroughTheControl", "BM_OneWritePerPageOfTheSameBytes"},
-                                   {"BM_SameBytesThroughOneBufferedStream", "BM_OneWriteOfTheSameBytes"}});
+
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const Folder folder : {RuntimeFolder, DiskFolder}) {
+        both<BM_BuildReportThroughTheControl>("BM_BuildReportThroughTheControl", folder)->MinTime(2.0);
+        both<BM_OneWriteOfTheSameBytes>("BM_OneWriteOfTheSameBytes", folder)->MinTime(2.0);
+        both<BM_OneWritePerPageOfTheSameBytes>("BM_OneWritePerPageOfTheSameBytes", folder)->MinTime(2.0);
+        both<BM_SameBytesThroughOneBufferedStream>("BM_SameBytesThroughOneBufferedStream", folder)->MinTime(2.0);
+        const std::string in = FolderSuffix[folder];
+        pairs.emplace_back("BM_BuildReportThroughTheControl" + in, "BM_OneWriteOfTheSameBytes" + in);
+        pairs.emplace_back("BM_OneWritePerPageOfTheSameBytes" + in, "BM_OneWriteOfTheSameBytes" + in);
+        pairs.emplace_back("BM_BuildReportThroughTheControl" + in, "BM_OneWritePerPageOfTheSameBytes" + in);
+        pairs.emplace_back("BM_SameBytesThroughOneBufferedStream" + in, "BM_OneWriteOfTheSameBytes" + in);
+    }
+    // Some 25 s for one run: once, on disk.
+    both<BM_LiteralOpenPerLineAndRereadPerPage>("BM_LiteralOpenPerLineAndRereadPerPage", DiskFolder)->Iterations(1);
+
+    // The kernel's page cache and allocator drift over a run; repetitions in
+    // random order give every figure and its baseline the same states.
+    std::vector<char*> args(argv, argv + argc);
+    const bool repetitionsGiven = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
+        return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    });
+    std::string repetitions = "--benchmark_repetitions=6";
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven)
+        args.insert(args.begin() + 1, {repetitions.data(), interleaved.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    bench::RatioReporter reporter(std::move(pairs));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
