@@ -494,30 +494,43 @@ TEST_F(DisplayTest, PaintedPageCoversTheSurfaceAtTheScreensDpi)
     }
 }
 
+// Runs one test of this binary in a process of its own on the offscreen
+// screen `screen` describes (its density is chosen when the application
+// starts); `extra` adds variables. Returns the run's exit code and output.
+std::pair<int, QString> runOnScreen(const char* screen, const QList<std::pair<QString, QString>>& extra,
+                                    const QString& test)
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    if (!dir.isValid() || !config.open(QIODevice::WriteOnly))
+        return {-1, QStringLiteral("no screen configuration")};
+    config.write(screen);
+    config.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+    for (const auto& [name, value] : extra)
+        env.insert(name, value);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    if (!run.waitForFinished(300000))
+        return {-1, QStringLiteral("the run did not finish")};
+    return {run.exitCode(), QString::fromLocal8Bit(run.readAll())};
+}
+
 // The same on a screen of 120 dots per inch with Qt's own scaling off, in a
 // process of its own (the screen is chosen when the application starts).
 TEST(DisplayDensity, PaintedPageCoversTheSurfaceAt120Dpi)
 {
     if (qEnvironmentVariableIsSet("VARO_EXPECT_DPI"))
         GTEST_SKIP() << "inside the run at another density";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 120, "dpr": 1}]})");
-    config.close();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
-    env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-    env.insert(QStringLiteral("VARO_EXPECT_DPI"), QStringLiteral("120"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=DisplayTest.PaintedPageCoversTheSurfaceAtTheScreensDpi")});
-    ASSERT_TRUE(run.waitForFinished(300000));
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    const auto [exitCode, output] = runOnScreen(
+        R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 120, "dpr": 1}]})",
+        {{QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0")},
+         {QStringLiteral("VARO_EXPECT_DPI"), QStringLiteral("120")}},
+        QStringLiteral("DisplayTest.PaintedPageCoversTheSurfaceAtTheScreensDpi"));
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
@@ -669,23 +682,11 @@ TEST(DisplayDensity, SharpAtPixelRatio2)
 {
     if (qEnvironmentVariableIsSet("VARO_EXPECT_DPR"))
         GTEST_SKIP() << "inside the run at another ratio";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(R"({"screens": [{"name": "dense", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "dpr": 2}]})");
-    config.close();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
-    env.insert(QStringLiteral("VARO_EXPECT_DPR"), QStringLiteral("2"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=DisplayTest.SurfaceAndThumbnailsAreSharpAtTheScreensPixelRatio")});
-    ASSERT_TRUE(run.waitForFinished(300000));
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    const auto [exitCode, output] = runOnScreen(
+        R"({"screens": [{"name": "dense", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "dpr": 2}]})",
+        {{QStringLiteral("VARO_EXPECT_DPR"), QStringLiteral("2")}},
+        QStringLiteral("DisplayTest.SurfaceAndThumbnailsAreSharpAtTheScreensPixelRatio"));
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
