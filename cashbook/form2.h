@@ -40,6 +40,10 @@ namespace cashbook {
 //
 // Open it with Form2::showForm(state, parent): modeless, and a second call
 // brings the open window to the front. The window deletes itself when closed.
+//
+// The code follows the frames: form2.cpp builds, loads and closes the window,
+// form2evening.cpp the evening frame, form2purchase.cpp the purchase entry,
+// form2members.cpp the favourites and the member search.
 class Form2 : public QWidget {
     Q_OBJECT
 public:
