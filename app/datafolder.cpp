@@ -1,6 +1,8 @@
 #include "datafolder.h"
 
+#include "fileutil.h"
 #include "messagebox.h"
+#include "volumes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,7 +40,7 @@ QString chooseDataFolder(const QString& argument, const QString& workingDirector
     return chosen;
 }
 
-std::optional<QString> enterDataFolder(const QString& folder)
+std::optional<QString> enterDataFolder(const QString& folder, bool askBeforeMaking)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
@@ -46,6 +48,19 @@ std::optional<QString> enterDataFolder(const QString& folder)
                                           "Unter diesem Namen gibt es eine Datei.")
                                .arg(QDir::toNativeSeparators(folder)));
     if (!info.exists()) {
+        // A stick or share that is not mounted: a new folder would land on
+        // the wrong drive, and bookings where nobody finds them.
+        const QString place = platform::unmountedPlaceAbove(folder);
+        if (!place.isEmpty())
+            return endsProgram(QStringLiteral("Der Datenordner „%1“ existiert nicht, und „%2“ ist nicht "
+                                              "eingehängt (USB-Stick oder Netzlaufwerk nicht verbunden?). Bitte "
+                                              "den Datenträger verbinden und die Zielkasse neu starten.")
+                                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(place)));
+        if (askBeforeMaking
+            && !platform::MessageBoxes::askDefaultNo(
+                nullptr, QStringLiteral("Der Datenordner „%1“ existiert nicht. Neu anlegen?")
+                             .arg(QDir::toNativeSeparators(folder))))
+            return QString();
         // The outermost missing folder: removing it undoes all that mkpath made.
         QString outermost = folder;
         for (QString up = QFileInfo(folder).absolutePath(); !QFileInfo::exists(up) && up != outermost;
@@ -65,7 +80,7 @@ std::optional<QString> enterDataFolder(const QString& folder)
     return std::nullopt;
 }
 
-bool enterDataFolderFromCommandLine(const QStringList& arguments)
+bool enterDataFolderFromCommandLine(const QStringList& arguments, const QList<QByteArray>& rawArguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Zielkasse V1.0: Kassenbuch der Schießabende"));
@@ -90,10 +105,36 @@ bool enterDataFolderFromCommandLine(const QStringList& arguments)
         return false;
     }
 
+    // A name Qt cannot hold unchanged would become another folder's name.
+    QString unreadable;
+    for (const QByteArray& raw : rawArguments) {
+        if (!platform::nameSurvivesDecoding(raw))
+            unreadable = QFile::decodeName(raw);
+    }
+    const QByteArray workingDirectory = platform::workingDirectoryBytes();
     const QStringList positional = parser.positionalArguments();
-    const QString folder = chooseDataFolder(positional.value(0), QDir::currentPath(), QDir::homePath());
-    if (const auto message = enterDataFolder(folder)) {
-        platform::MessageBoxes::error(nullptr, *message);
+    if (unreadable.isEmpty() && !platform::nameSurvivesDecoding(workingDirectory)
+        && !QDir::isAbsolutePath(positional.value(0)))
+        unreadable = QFile::decodeName(workingDirectory);
+    if (!unreadable.isEmpty()) {
+        platform::MessageBoxes::error(
+            nullptr, endsProgram(QStringLiteral("Der Name des Datenordners „%1“ enthält Zeichen, die keine "
+                                                "UTF-8-Zeichen sind (etwa ein Name von einem älteren System). "
+                                                "Bitte den Ordner umbenennen oder einen anderen angeben: "
+                                                "rangeledger DATENORDNER")
+                                     .arg(QDir::toNativeSeparators(unreadable))));
+        return false;
+    }
+
+    const QString home = QDir::homePath();
+    const QString folder = chooseDataFolder(positional.value(0), QDir::currentPath(), home);
+    // The program's own folder is made on the first start without a word; a
+    // folder the user named may be a stick that is not there.
+    const bool ownFolder =
+        folder == QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(OwnDataFolderName));
+    if (const auto message = enterDataFolder(folder, !ownFolder)) {
+        if (!message->isEmpty())
+            platform::MessageBoxes::error(nullptr, *message);
         return false;
     }
     return true;

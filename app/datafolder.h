@@ -17,13 +17,19 @@ QString chooseDataFolder(const QString& argument, const QString& workingDirector
                          const QString& homeDirectory);
 
 // Makes the folder when it is missing (with any missing parents) and makes it
-// the working directory. On failure nothing made here is left behind and the
-// German text for the user comes back.
-std::optional<QString> enterDataFolder(const QString& folder);
+// the working directory. A missing folder beneath a place where a stick or a
+// share is mounted while none is, is never made; with `askBeforeMaking` the
+// user is asked first ("Nein" is the default). On failure nothing made here is
+// left behind and the German text for the user comes back; an empty text when
+// the user chose not to make the folder.
+std::optional<QString> enterDataFolder(const QString& folder, bool askBeforeMaking = false);
 
 // The start: reads the command line ([DATENORDNER], --help, --version), chooses
-// and enters the data folder. Shows a failure in the program's message box and
-// returns false; the caller then ends without having touched anything.
-bool enterDataFolderFromCommandLine(const QStringList& arguments);
+// and enters the data folder; a named folder that is missing is made only
+// after a question. `rawArguments` are the arguments as the system passed them:
+// a folder name that does not survive the conversion into text is refused, as
+// is such a working directory. Shows a failure in the program's message box
+// and returns false; the caller then ends without having touched anything.
+bool enterDataFolderFromCommandLine(const QStringList& arguments, const QList<QByteArray>& rawArguments = {});
 
 } // namespace app

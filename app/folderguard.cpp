@@ -7,7 +7,9 @@
 #include "messagebox.h"
 #include "programstate.h"
 #include "records.h"
+#include "processes.h"
 #include "safeio.h"
+#include "volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace app {
 namespace {
@@ -41,15 +41,129 @@ QDateTime now()
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-bool writable(const QString& path)
+std::optional<platform::HostIdentity>& identityOverride()
 {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    static std::optional<platform::HostIdentity> identity;
+    return identity;
 }
 
-bool onReadOnlyMedium(const QString& folder)
+ProcessProbe& probeOverride()
 {
-    struct statvfs vfs;
-    return ::statvfs(QFile::encodeName(folder).constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+    static ProcessProbe probe;
+    return probe;
+}
+
+platform::HostIdentity self()
+{
+    return identityOverride() ? *identityOverride() : platform::thisHost();
+}
+
+platform::ProcessState probe(qint64 pid, const QString& program)
+{
+    return probeOverride() ? probeOverride()(pid, program) : platform::probeProcess(pid, program);
+}
+
+QString shownFolder(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir(folder).absolutePath());
+}
+
+// Qt's lock file: process id, program, host name, machine id, boot id, one a line.
+struct LockHolder {
+    bool known = false;
+    qint64 pid = 0;
+    QString program;
+    QString host;
+    QByteArray machineId;
+    QByteArray bootId;
+};
+
+LockHolder readLockHolder(const QString& path)
+{
+    LockHolder holder;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return holder;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool ok = false;
+    holder.pid = lines.value(0).trimmed().toLongLong(&ok);
+    holder.program = QString::fromUtf8(lines.value(1).trimmed());
+    holder.host = QString::fromUtf8(lines.value(2).trimmed());
+    holder.machineId = lines.value(3).trimmed();
+    holder.bootId = lines.value(4).trimmed();
+    holder.known = ok && holder.pid > 0 && !holder.host.isEmpty();
+    return holder;
+}
+
+enum class Verdict { HeldHere, HeldElsewhere, HolderUnknown, Abandoned };
+
+Verdict judge(const LockHolder& holder)
+{
+    if (!holder.known)
+        return Verdict::HolderUnknown;
+    const platform::HostIdentity me = self();
+    // PCs cloned from one disk image share their machine id, so only the
+    // host name tells them apart; two PCs of one name differ in the id.
+    if (holder.host != me.hostName)
+        return Verdict::HeldElsewhere;
+    if (!holder.machineId.isEmpty() && !me.machineId.isEmpty() && holder.machineId != me.machineId)
+        return Verdict::HeldElsewhere;
+    if (!holder.bootId.isEmpty() && !me.bootId.isEmpty() && holder.bootId != me.bootId)
+        return Verdict::Abandoned;
+    switch (probe(holder.pid, holder.program)) {
+    case platform::ProcessState::Gone:
+    case platform::ProcessState::OtherProgram:
+        return Verdict::Abandoned;
+    case platform::ProcessState::Running:
+    case platform::ProcessState::Unknown:
+        break;
+    }
+    return Verdict::HeldHere;
+}
+
+// The message for a lock that is not ours to take; false when it may be taken.
+bool refuseLock(const QString& folder, const LockHolder& holder, Verdict verdict)
+{
+    const QString lockPath = QDir(folder).filePath(lockFileName());
+    const QString deleteHint = QStringLiteral(" Läuft sie dort sicher nicht mehr, kann die Datei „%1“ in diesem Ordner "
+                                              "gelöscht werden.")
+                                   .arg(lockFileName());
+    QString text;
+    switch (verdict) {
+    case Verdict::Abandoned:
+        return false;
+    case Verdict::HolderUnknown:
+        text = QStringLiteral("Der Datenordner „%1“ ist gesperrt, aber die Sperrdatei „%2“ nennt keinen Rechner "
+                              "(sie ist leer oder unlesbar, etwa nach einem Stromausfall kurz nach dem Start). "
+                              "Die Zielkasse ist dort vielleicht auf einem anderen Rechner geöffnet. Läuft sie "
+                              "sicher auf keinem Rechner mehr mit diesem Ordner, kann die Datei „%2“ in diesem "
+                              "Ordner gelöscht werden; dann die Zielkasse neu starten.")
+                   .arg(shownFolder(folder), lockFileName());
+        break;
+    case Verdict::HeldHere:
+    case Verdict::HeldElsewhere: {
+        const QDateTime since = QFileInfo(lockPath).lastModified();
+        text = QStringLiteral("Die Zielkasse ist in diesem Ordner bereits geöffnet (Rechner %1, seit %2).")
+                   .arg(holder.host, since.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+        if (verdict == Verdict::HeldElsewhere)
+            text += deleteHint;
+        break;
+    }
+    }
+    platform::MessageBoxes::error(nullptr, text);
+    return true;
+}
+
+// The lock must survive a power cut, or the next start finds an empty file.
+void syncLockFile(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(lockFileName());
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        platform::syncFile(file.handle(), path);
+        file.close();
+    }
+    platform::syncFolder(folder);
 }
 
 void registerUnlockOnEnd()
@@ -76,13 +190,24 @@ void setStartClock(std::function<QDateTime()> clock)
 
 bool checkDataFolderWritable(const QString& folder)
 {
-    const QString shown = QDir::toNativeSeparators(QDir(folder).absolutePath());
-    const bool folderOk = QFileInfo(folder).isDir() && writable(folder) && !onReadOnlyMedium(folder);
+    const QString shown = shownFolder(folder);
+    const bool folderOk =
+        QFileInfo(folder).isDir() && platform::mayWrite(folder) && !platform::onReadOnlyDrive(folder);
     QString file;
     if (folderOk) {
         for (const QString& name : store::dataFileNames()) {
-            const QString path = QDir(folder).filePath(name);
-            if (QFileInfo::exists(path) && !writable(path)) {
+            const QFileInfo info(QDir(folder).filePath(name));
+            if (!info.exists() && !info.isSymLink())
+                continue;
+            if (!info.isFile()) {
+                platform::MessageBoxes::error(
+                    nullptr, QStringLiteral("„%1“ im Datenordner „%2“ ist keine Datei (an ihrer Stelle steht ein "
+                                            "Ordner oder ein Verweis ins Leere). Die Zielkasse wird beendet; im "
+                                            "Ordner wurde nichts geändert.")
+                                 .arg(name, shown));
+                return false;
+            }
+            if (!platform::mayWrite(info.filePath())) {
                 file = name;
                 break;
             }
@@ -105,38 +230,51 @@ bool checkDataFolderWritable(const QString& folder)
 
 bool lockDataFolder(const QString& folder)
 {
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(lockFileName()));
+    const QString path = QDir(folder).filePath(lockFileName());
+    // Qt would take over a lock whose process it cannot see on this machine,
+    // judged by the machine id (which cloned PCs share) and by an executable
+    // it cannot read (another user's); the lock is judged here first.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        const LockHolder holder = readLockHolder(path);
+        if (refuseLock(folder, holder, judge(holder)))
+            return false;
+    }
+    auto lock = std::make_unique<QLockFile>(path);
     // A lock is never stale by age alone: a program on another computer may
-    // well run for days. A dead process of this host is recognised by its id.
+    // well run for days.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
+        syncLockFile(folder);
         heldLock() = std::move(lock);
         registerUnlockOnEnd();
         return true;
     }
-    if (lock->error() != QLockFile::LockFailedError) {
-        checkDataFolderWritable(folder);
-        if (lock->error() == QLockFile::PermissionError)
-            return false;
-        platform::MessageBoxes::error(
-            nullptr, QStringLiteral("Der Datenordner „%1“ kann nicht gesperrt werden. Die Zielkasse wird beendet; "
-                                    "im Ordner wurde nichts geändert.")
-                         .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+    if (lock->error() == QLockFile::LockFailedError) {
+        // Another start was quicker, or Qt still sees the holder alive.
+        const LockHolder holder = readLockHolder(path);
+        const Verdict verdict = judge(holder);
+        refuseLock(folder, holder, verdict == Verdict::Abandoned ? Verdict::HeldHere : verdict);
         return false;
     }
-    qint64 pid = 0;
-    QString host, application;
-    lock->getLockInfo(&pid, &host, &application);
-    const QDateTime since = QFileInfo(QDir(folder).filePath(lockFileName())).lastModified();
-    QString text = QStringLiteral("Die Zielkasse ist in diesem Ordner bereits geöffnet (Rechner %1, seit %2).")
-                       .arg(host.isEmpty() ? QStringLiteral("unbekannt") : host,
-                            since.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        text += QStringLiteral(" Läuft sie dort sicher nicht mehr, kann die Datei „%1“ in diesem Ordner "
-                               "gelöscht werden.")
-                    .arg(lockFileName());
-    platform::MessageBoxes::error(nullptr, text);
+    if (!checkDataFolderWritable(folder))
+        return false;
+    const QString reason = platform::driveIsFull(folder)
+                               ? QStringLiteral(": Datenträger voll (auf dem Datenträger ist kein Platz mehr)")
+                               : QString();
+    platform::MessageBoxes::error(nullptr, QStringLiteral("Der Datenordner „%1“ kann nicht gesperrt werden%2. Die "
+                                                          "Zielkasse wird beendet; im Ordner wurde nichts geändert.")
+                                               .arg(shownFolder(folder), reason));
     return false;
+}
+
+void setHostIdentityForTest(std::optional<platform::HostIdentity> identity)
+{
+    identityOverride() = std::move(identity);
+}
+
+void setProcessProbeForTest(ProcessProbe probe)
+{
+    probeOverride() = std::move(probe);
 }
 
 void unlockDataFolder()

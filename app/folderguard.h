@@ -2,6 +2,9 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "processes.h"
 
 namespace store {
 class ProgramState;
@@ -23,12 +26,21 @@ QString lockFileName();
 bool checkDataFolderWritable(const QString& folder);
 
 // Takes the folder's lock for this run. A lock left by a program of this host
-// that no longer runs is taken over without a word; one held by a running
-// program, or by another computer, is respected: the user is told which
-// computer holds it since when, and false is returned. The lock is given back
+// that no longer runs is taken over without a word; one held by a program that
+// runs or may run (another user's, whose process cannot be looked into), by
+// another computer (another host name, even with the same machine id), or by
+// nobody the lock file names (empty or unreadable), is respected: the user is
+// told which computer holds it since when, or that none is named and how to go
+// on, and false is returned. The lock is given back
 // when the program ends (also from the error dialog) or by unlockDataFolder.
 bool lockDataFolder(const QString& folder);
 void unlockDataFolder();
+
+// For tests: who this computer is, and how its processes are seen, when the
+// folder's lock is judged; std::nullopt and an empty function restore the system's.
+using ProcessProbe = std::function<platform::ProcessState(qint64 pid, const QString& program)>;
+void setHostIdentityForTest(std::optional<platform::HostIdentity> identity);
+void setProcessProbeForTest(ProcessProbe probe);
 
 // Where the start-up steps take the time from (backup names); an empty
 // function restores the system clock.

@@ -17,7 +17,10 @@ int main(int argc, char** argv)
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    if (!app::enterDataFolderFromCommandLine(QApplication::arguments()))
+    QList<QByteArray> rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QByteArray(argv[i]);
+    if (!app::enterDataFolderFromCommandLine(QApplication::arguments(), rawArguments))
         return 1;
     // Form1 ends the program itself; closing it never returns here.
     std::unique_ptr<app::Form1> form(app::startProgram());

@@ -1,7 +1,11 @@
 #include "fileutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,6 +30,26 @@ QString VBGETPATHFROMFILE(const QString& path)
     if (slash < 0)
         return QString();
     return path.left(slash + 1);
+}
+
+} // namespace platform
+
+namespace platform {
+
+QByteArray workingDirectoryBytes()
+{
+    QByteArray buffer(4096, Qt::Uninitialized);
+    while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
+        if (errno != ERANGE)
+            return QByteArray();
+        buffer.resize(buffer.size() * 2);
+    }
+    return QByteArray(buffer.constData());
+}
+
+bool nameSurvivesDecoding(const QByteArray& name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -9,5 +10,12 @@ int VBFILEEXISTS(const QString& path);
 int VBFOLDEREXISTS(const QString& path);
 // The folder part of a file path, with its trailing separator ("/a/b/c.txt" -> "/a/b/").
 QString VBGETPATHFROMFILE(const QString& path);
+
+// The working directory as the system names it, byte for byte.
+QByteArray workingDirectoryBytes();
+
+// Whether a name the system passed as bytes comes back unchanged from the
+// program's text (false for names that are not UTF-8 where names are bytes).
+bool nameSurvivesDecoding(const QByteArray& name);
 
 } // namespace platform

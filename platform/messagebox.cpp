@@ -30,10 +30,31 @@ QString MessageBoxes::applicationTitle() { return titleStorage(); }
 void MessageBoxes::setHook(Hook hook) { hookStorage() = std::move(hook); }
 void MessageBoxes::clearHook() { hookStorage() = nullptr; }
 
+namespace {
+
+MsgAnswer showRequest(QWidget* parent, const MsgRequest& request);
+
+} // namespace
+
 MsgAnswer MessageBoxes::show(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
                              const QString& title)
 {
-    const MsgRequest request{text, title.isEmpty() ? applicationTitle() : title, icon, buttons};
+    return showRequest(parent, {text, title.isEmpty() ? applicationTitle() : title, icon, buttons});
+}
+
+bool MessageBoxes::askDefaultNo(QWidget* parent, const QString& text)
+{
+    return showRequest(parent, {text, applicationTitle(), MsgIcon::Question, MsgButtons::YesNo, true})
+           == MsgAnswer::Yes;
+}
+
+namespace {
+
+MsgAnswer showRequest(QWidget* parent, const MsgRequest& request)
+{
+    const QString& text = request.text;
+    const MsgIcon icon = request.icon;
+    const MsgButtons buttons = request.buttons;
     if (hookStorage())
         return hookStorage()(request);
 
@@ -55,6 +76,8 @@ MsgAnswer MessageBoxes::show(QWidget* parent, const QString& text, MsgIcon icon,
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    if (request.defaultNo)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
@@ -62,6 +85,8 @@ MsgAnswer MessageBoxes::show(QWidget* parent, const QString& text, MsgIcon icon,
     default: return MsgAnswer::Ok;
     }
 }
+
+} // namespace
 
 MessageRecorder::MessageRecorder()
 {

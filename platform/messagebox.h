@@ -18,6 +18,7 @@ struct MsgRequest {
     QString title;
     MsgIcon icon;
     MsgButtons buttons;
+    bool defaultNo = false; // "Nein" is the button Enter presses
 };
 
 class MessageBoxes {
@@ -30,6 +31,9 @@ public:
 
     static MsgAnswer show(QWidget* parent, const QString& text, MsgIcon icon = MsgIcon::Critical,
                           MsgButtons buttons = MsgButtons::Ok, const QString& title = QString());
+
+    // A question with "Ja" and "Nein" where "Nein" is the default: true for "Ja".
+    static bool askDefaultNo(QWidget* parent, const QString& text);
 
     // The program's usual message: error icon, one OK button.
     static void error(QWidget* parent, const QString& text) { show(parent, text); }

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,11 +21,63 @@ namespace {
 constexpr int KeepLast = 20;
 constexpr int KeepMonths = 12;
 const QString TemporaryPrefix = QStringLiteral(".neu-");
+const QString RemovalPrefix = QStringLiteral(".alt-");
+// In each backup: its number in the order of making and the clock's time then.
+const QString MarkerName = QStringLiteral(".erstellt");
 
 bool isBackupName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?$"));
     return pattern.match(name).hasMatch();
+}
+
+struct Backup {
+    QString name;
+    qint64 number = 0; // 0: made before backups were numbered
+    QDateTime made;
+};
+
+QDateTime timeOfName(const QString& name)
+{
+    return QDateTime::fromString(name.left(17), QStringLiteral("yyyy-MM-dd_HHmmss"));
+}
+
+Backup readBackup(const QDir& root, const QString& name)
+{
+    Backup backup{name, 0, timeOfName(name)};
+    QFile marker(QDir(root.filePath(name)).filePath(MarkerName));
+    if (!marker.open(QIODevice::ReadOnly))
+        return backup;
+    for (const QByteArray& line : marker.read(1024).split('\n')) {
+        const QByteArray value = line.mid(line.indexOf('=') + 1).trimmed();
+        if (line.startsWith("nr=")) {
+            bool ok = false;
+            const qint64 number = value.toLongLong(&ok);
+            if (ok && number > 0)
+                backup.number = number;
+        } else if (line.startsWith("zeit=")) {
+            const QDateTime made = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+            if (made.isValid())
+                backup.made = made;
+        }
+    }
+    return backup;
+}
+
+// The backups in the order they were made, oldest first. The clock may have
+// gone back (a dead CMOS battery) or been wrong ahead, so names and times say
+// nothing about that order; the numbers do. Unnumbered ones came first.
+QList<Backup> backupsInOrderOfMaking(const QString& folder)
+{
+    const QDir root(QDir(folder).filePath(backupFolderName()));
+    QList<Backup> backups;
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (isBackupName(name))
+            backups << readBackup(root, name);
+    }
+    std::stable_sort(backups.begin(), backups.end(),
+                     [](const Backup& a, const Backup& b) { return a.number < b.number; });
+    return backups;
 }
 
 struct Stat {
@@ -44,10 +98,88 @@ Stat statOf(const QString& path)
     return st;
 }
 
-bool sameFile(const Stat& a, const Stat& b)
+bool sameTime(const Stat& a, const Stat& b)
 {
-    return a.exists == b.exists && a.size == b.size && a.mtime.tv_sec == b.mtime.tv_sec
-           && a.mtime.tv_nsec == b.mtime.tv_nsec;
+    return a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray block = fa.read(256 * 1024);
+        if (block.isEmpty() || fb.read(block.size()) != block)
+            return false;
+    }
+    return fb.atEnd();
+}
+
+// A file rewritten with the same bytes (the settings at every end) is no change.
+bool sameFile(const QString& a, const QString& b)
+{
+    const Stat sa = statOf(a), sb = statOf(b);
+    if (sa.exists != sb.exists)
+        return false;
+    if (!sa.exists)
+        return true;
+    return sa.size == sb.size && (sameTime(sa, sb) || sameBytes(a, b));
+}
+
+int writeMarker(const QString& folder, qint64 number, const QDateTime& made)
+{
+    const QString path = QDir(folder).filePath(MarkerName);
+    const QByteArray text = "nr=" + QByteArray::number(number) + "\r\nzeit="
+                            + made.toString(Qt::ISODate).toLatin1() + "\r\n";
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    int error = platform::writeAll(fd, path, text.constData(), text.size());
+    if (!error)
+        error = platform::syncFile(fd, path);
+    const int closeError = platform::closeFile(fd, path);
+    return error ? error : closeError;
+}
+
+// Renamed away first: a power cut in the middle leaves a hidden leftover,
+// never a dated folder with files missing.
+void removeBackup(const QDir& root, const QString& name)
+{
+    const QString away = root.filePath(RemovalPrefix + name);
+    if (platform::renameFile(root.filePath(name), away) == 0)
+        QDir(away).removeRecursively();
+}
+
+void prune(const QString& folder, const QDateTime& now, const QList<Backup>& backups)
+{
+    QSet<QString> keep;
+    for (qsizetype i = std::max<qsizetype>(0, backups.size() - KeepLast); i < backups.size(); ++i)
+        keep.insert(backups[i].name);
+    // The newest is the backup just made, or the one of the files as they are.
+    if (!backups.isEmpty())
+        keep.insert(backups.last().name);
+    const QDate month(now.date().year(), now.date().month(), 1);
+    for (int back = 0; back < KeepMonths; ++back) {
+        const QDate first = month.addMonths(-back);
+        for (qsizetype i = backups.size() - 1; i >= 0; --i) {
+            const QDate made = backups[i].made.date();
+            if (made.year() == first.year() && made.month() == first.month()) {
+                keep.insert(backups[i].name);
+                break;
+            }
+        }
+    }
+    const QDir root(QDir(folder).filePath(backupFolderName()));
+    bool removed = false;
+    for (const Backup& backup : backups) {
+        if (!keep.contains(backup.name)) {
+            removeBackup(root, backup.name);
+            removed = true;
+        }
+    }
+    if (removed)
+        platform::syncFolder(root.path());
 }
 
 // Copies one file with its modification time; 0 or the errno of the failure.
@@ -129,11 +261,8 @@ QString backupFolderName()
 QStringList backupNames(const QString& folder)
 {
     QStringList names;
-    const QDir root(QDir(folder).filePath(backupFolderName()));
-    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (isBackupName(name))
-            names << name;
-    }
+    for (const Backup& backup : backupsInOrderOfMaking(folder))
+        names << backup.name;
     return names;
 }
 
@@ -144,10 +273,11 @@ BackupOutcome backUpDataFiles(const QString& folder, const QDateTime& now)
     const QString rootPath = data.filePath(backupFolderName());
     QDir root(rootPath);
 
-    // A backup that was cut off (power cut, killed) is no backup.
+    // A backup that was cut off (power cut, killed) is no backup; one whose
+    // removal was cut off is gone already.
     if (root.exists()) {
         for (const QString& name : root.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (name.startsWith(TemporaryPrefix))
+            if (name.startsWith(TemporaryPrefix) || name.startsWith(RemovalPrefix))
                 QDir(root.filePath(name)).removeRecursively();
         }
     }
@@ -160,18 +290,27 @@ BackupOutcome backUpDataFiles(const QString& folder, const QDateTime& now)
     if (present.isEmpty())
         return outcome;
 
-    const QStringList existing = backupNames(folder);
-    if (!existing.isEmpty()) {
-        const QDir newest(root.filePath(existing.last()));
+    const QList<Backup> backups = backupsInOrderOfMaking(folder);
+    QStringList existing;
+    qint64 number = 0;
+    for (const Backup& backup : backups) {
+        existing << backup.name;
+        number = std::max(number, backup.number);
+    }
+    if (number == 0)
+        number = backups.size();
+    ++number;
+    if (!backups.isEmpty()) {
+        const QDir newest(root.filePath(backups.last().name));
         bool same = true;
         for (const QString& name : dataFileNames()) {
-            if (!sameFile(statOf(data.filePath(name)), statOf(newest.filePath(name)))) {
+            if (!sameFile(data.filePath(name), newest.filePath(name))) {
                 same = false;
                 break;
             }
         }
         if (same) {
-            pruneBackups(folder, now);
+            prune(folder, now, backups);
             return outcome;
         }
     }
@@ -194,6 +333,8 @@ BackupOutcome backUpDataFiles(const QString& folder, const QDateTime& now)
             break;
         error = copyFile(data.filePath(file), QDir(temporary).filePath(file));
     }
+    if (!error)
+        error = writeMarker(temporary, number, now);
     if (!error) {
         platform::syncFolder(temporary);
         error = platform::renameFile(temporary, root.filePath(name));
@@ -209,31 +350,13 @@ BackupOutcome backUpDataFiles(const QString& folder, const QDateTime& now)
     }
     platform::syncFolder(rootPath);
     outcome.made = name;
-    pruneBackups(folder, now);
+    prune(folder, now, backupsInOrderOfMaking(folder));
     return outcome;
 }
 
 void pruneBackups(const QString& folder, const QDateTime& now)
 {
-    const QStringList names = backupNames(folder);
-    QSet<QString> keep;
-    for (qsizetype i = std::max<qsizetype>(0, names.size() - KeepLast); i < names.size(); ++i)
-        keep.insert(names[i]);
-    const QDate month(now.date().year(), now.date().month(), 1);
-    for (int back = 0; back < KeepMonths; ++back) {
-        const QString prefix = month.addMonths(-back).toString(QStringLiteral("yyyy-MM-"));
-        for (qsizetype i = names.size() - 1; i >= 0; --i) {
-            if (names[i].startsWith(prefix)) {
-                keep.insert(names[i]);
-                break;
-            }
-        }
-    }
-    const QDir root(QDir(folder).filePath(backupFolderName()));
-    for (const QString& name : names) {
-        if (!keep.contains(name))
-            QDir(root.filePath(name)).removeRecursively();
-    }
+    prune(folder, now, backupsInOrderOfMaking(folder));
 }
 
 } // namespace store

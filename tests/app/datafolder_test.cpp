@@ -1,11 +1,17 @@
 #include "datafolder.h"
+#include "fileutil.h"
 #include "messagebox.h"
+#include "smalldisk.h"
+#include "volumes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using app::chooseDataFolder;
 using app::enterDataFolder;
@@ -102,6 +108,93 @@ TEST_F(DataFolderTest, FolderThatCannotBeMadeIsReportedAndNothingIsLeftBehind)
     const QString deep = path(QStringLiteral("a/b/") + QString(300, QLatin1Char('x')));
     EXPECT_TRUE(enterDataFolder(deep).has_value());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+// A folder named on the command line that does not exist may be a stick or a
+// share that is not there: it is made only when the user says so.
+TEST_F(DataFolderTest, NamedFolderThatIsMissingIsMadeOnlyAfterAQuestion)
+{
+    platform::MessageRecorder messages;
+    const QString folder = path(QStringLiteral("verein/kasse"));
+    const QString before = QDir::currentPath();
+
+    messages.queue(platform::MsgAnswer::No);
+    EXPECT_FALSE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger"), folder}));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().text,
+              QStringLiteral("Der Datenordner „%1“ existiert nicht. Neu anlegen?").arg(folder));
+    EXPECT_EQ(messages.shown().first().buttons, platform::MsgButtons::YesNo);
+    EXPECT_TRUE(messages.shown().first().defaultNo);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("verein"))));
+    EXPECT_EQ(QDir::currentPath(), before);
+
+    messages.clear();
+    messages.queue(platform::MsgAnswer::Yes);
+    EXPECT_TRUE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger"), folder}));
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(QDir::currentPath(), folder);
+
+    // Once there, no question.
+    messages.clear();
+    EXPECT_TRUE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger"), folder}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// Where a stick or a share would be mounted and none is, nothing is made: the
+// bookings would land on the wrong drive.
+TEST_F(DataFolderTest, NothingIsMadeBeneathAMountPointThatIsNotMounted)
+{
+    const QString point = path(QStringLiteral("vereinsnetz"));
+    ASSERT_TRUE(QDir().mkpath(point));
+    const QStringList points{point, path(QStringLiteral("stick"))};
+    EXPECT_EQ(platform::unmountedPlaceAbove(point + QStringLiteral("/Zielkasse"), points), point);
+    // A mount point that does not exist at all, deeper down.
+    EXPECT_EQ(platform::unmountedPlaceAbove(path(QStringLiteral("stick/a/Zielkasse")), points),
+              path(QStringLiteral("stick")));
+    EXPECT_EQ(platform::unmountedPlaceAbove(path(QStringLiteral("daheim/Zielkasse")), points), QString());
+
+    // Mounted, the same folder may be made.
+    SmallDisk disk("64k");
+    if (disk.isMounted())
+        EXPECT_EQ(platform::unmountedPlaceAbove(disk.path() + QStringLiteral("/Zielkasse"), {disk.path()}), QString());
+
+    // The standard places of removable drives count without being listed.
+    EXPECT_EQ(platform::unmountedPlaceAbove(QStringLiteral("/media/nicht-da-4711/Zielkasse"), {}),
+              QStringLiteral("/media/nicht-da-4711"));
+    const auto message = enterDataFolder(QStringLiteral("/media/nicht-da-4711/Zielkasse"));
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Der Datenordner „/media/nicht-da-4711/Zielkasse“ existiert nicht, "
+                                                   "und „/media/nicht-da-4711“ ist nicht eingehängt")))
+        << qPrintable(*message);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/media/nicht-da-4711")));
+}
+
+// A folder name that is not UTF-8 cannot be held unchanged in the program's
+// text; it is refused, never turned into another folder's name.
+TEST_F(DataFolderTest, FolderNameThatIsNotUtf8IsRefused)
+{
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/Sch\xfctzen";
+    EXPECT_FALSE(platform::nameSurvivesDecoding(latin1));
+    EXPECT_TRUE(platform::nameSurvivesDecoding(QFile::encodeName(path(QStringLiteral("Schützen")))));
+
+    platform::MessageRecorder messages;
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger"), QFile::decodeName(latin1)},
+                                                     {latin1}));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Der Name des Datenordners „")))
+        << qPrintable(messages.texts().first());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    // Started in such a folder, the same.
+    ASSERT_EQ(::mkdir(latin1.constData(), 0755), 0);
+    ASSERT_EQ(::chdir(latin1.constData()), 0);
+    messages.clear();
+    EXPECT_FALSE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger")}));
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(platform::workingDirectoryBytes(), latin1);
+    QDir::setCurrent(previous);
+    ::rmdir(latin1.constData());
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "startup.h"
 #include "messagebox.h"
 #include "programstate.h"
+#include "processes.h"
+#include "safeio.h"
 #include "smalldisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +53,29 @@ protected:
     faultdesk::ScopedAnswers answers;
 };
 
+// A lock file as Qt writes it, left by a process of this machine that has
+// ended without giving it back (killed, or a PC that went off).
+void leaveLockOfAnEndedProcess(const QString& path)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(path);
+        lock.setStaleLockTime(0);
+        ::_exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(path));
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST_F(FolderGuardTest, SecondProgramInTheSameFolderIsToldAndTouchesNothing)
@@ -86,20 +112,145 @@ TEST_F(FolderGuardTest, SecondProgramInTheSameFolderIsToldAndTouchesNothing)
 TEST_F(FolderGuardTest, LockOfAProgramThatDiedOnThisHostIsTakenOverSilently)
 {
     // A program killed while it held the folder: its process is gone, its lock file stays.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        QLockFile lock(lockPath());
-        lock.setStaleLockTime(0);
-        ::_exit(lock.tryLock(0) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(QFile::exists(lockPath()));
-
+    leaveLockOfAnEndedProcess(lockPath());
     EXPECT_TRUE(app::lockDataFolder(folder));
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// Two range PCs cloned from one disk image share their machine id; on a shared
+// folder the second sees a process id that does not exist on it. Only the host
+// name tells them apart, and a lock of another host is never taken over.
+TEST_F(FolderGuardTest, LockOfACloneWithTheSameMachineIdIsRespected)
+{
+    leaveLockOfAnEndedProcess(lockPath());
+    const QByteArray lockBytes = contentsOf(lockPath());
+    platform::HostIdentity clone = platform::thisHost();
+    clone.hostName = QStringLiteral("kasse-2");
+    app::setHostIdentityForTest(clone);
+    const bool locked = app::lockDataFolder(folder);
+    app::setHostIdentityForTest(std::nullopt);
+
+    EXPECT_FALSE(locked);
+    ASSERT_EQ(messages.texts().size(), 1);
+    const QString text = messages.texts().first();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Zielkasse ist in diesem Ordner bereits geöffnet (Rechner %1, seit ")
+                                    .arg(QSysInfo::machineHostName())))
+        << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("kann die Datei „zielkasse.lock“ in diesem Ordner gelöscht werden.")));
+    EXPECT_EQ(contentsOf(lockPath()), lockBytes);
+}
+
+// How the holder's process is seen decides: one that may be the program (another
+// user's, whose executable cannot be read) is alive; one that is gone, or whose
+// id another program now has, has left the lock behind.
+TEST_F(FolderGuardTest, HolderIsAliveUnlessItsProcessIsSurelyGone)
+{
+    struct Case {
+        platform::ProcessState seen;
+        bool taken;
+    } cases[] = {
+        {platform::ProcessState::Unknown, false},
+        {platform::ProcessState::Running, false},
+        {platform::ProcessState::Gone, true},
+        {platform::ProcessState::OtherProgram, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.seen));
+        messages.clear();
+        leaveLockOfAnEndedProcess(lockPath());
+        app::setProcessProbeForTest([&](qint64, const QString&) { return c.seen; });
+        EXPECT_EQ(app::lockDataFolder(folder), c.taken);
+        app::setProcessProbeForTest({});
+        EXPECT_EQ(messages.texts().size(), c.taken ? 0 : 1);
+        app::unlockDataFolder();
+        QFile::remove(lockPath());
+    }
+}
+
+// The system's own view of processes: this one runs this program; a reaped
+// child is gone; an id whose program is another is not the holder.
+TEST(ProcessProbe, TellsRunningGoneAndReusedIds)
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_EQ(platform::probeProcess(self, program), platform::ProcessState::Running);
+    EXPECT_EQ(platform::probeProcess(self, QStringLiteral("rangeledger")), platform::ProcessState::OtherProgram);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_EQ(platform::probeProcess(child, program), platform::ProcessState::Gone);
+}
+
+// An empty lock (a power cut right after a start) names no holder: the user is
+// told so and how to go on, and the file is left for the user to judge.
+TEST_F(FolderGuardTest, LockThatNamesNoHolderSaysHowToGoOn)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\0\0\0\0"), QByteArray("kaputt\n")}) {
+        messages.clear();
+        writeAll(lockPath(), bytes);
+        EXPECT_FALSE(app::lockDataFolder(folder));
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_EQ(messages.texts().first(),
+                  QStringLiteral("Der Datenordner „%1“ ist gesperrt, aber die Sperrdatei „zielkasse.lock“ nennt "
+                                 "keinen Rechner (sie ist leer oder unlesbar, etwa nach einem Stromausfall kurz nach "
+                                 "dem Start). Die Zielkasse ist dort vielleicht auf einem anderen Rechner geöffnet. "
+                                 "Läuft sie sicher auf keinem Rechner mehr mit diesem Ordner, kann die Datei "
+                                 "„zielkasse.lock“ in diesem Ordner gelöscht werden; dann die Zielkasse neu starten.")
+                      .arg(QDir(folder).absolutePath()));
+        EXPECT_EQ(contentsOf(lockPath()), bytes);
+    }
+    // Deleted as the message says, the next start goes on.
+    QFile::remove(lockPath());
+    EXPECT_TRUE(app::lockDataFolder(folder));
+}
+
+// The lock reaches the disk before the program goes on, or a power cut leaves
+// the empty file above.
+TEST_F(FolderGuardTest, LockIsSyncedWhenTaken)
+{
+    QStringList synced;
+    platform::setIoFaultHook([&](platform::IoStep step, const QString& path, qint64&) {
+        if (step == platform::IoStep::Sync)
+            synced << QFileInfo(path).fileName();
+        return 0;
+    });
+    const bool locked = app::lockDataFolder(folder);
+    platform::setIoFaultHook({});
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(synced, QStringList{app::lockFileName()});
+    EXPECT_FALSE(contentsOf(lockPath()).isEmpty());
+}
+
+// A full disk at start is named as such, with the folder.
+TEST_F(FolderGuardTest, FullDiskAtStartIsNamed)
+{
+    SmallDisk disk("64k");
+    REQUIRE_SMALL_DISK(disk);
+    disk.fill();
+    const QString target = disk.path() + QLatin1Char('/');
+    EXPECT_FALSE(app::prepareDataFolder(target));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              QStringLiteral("Der Datenordner „%1“ kann nicht gesperrt werden: Datenträger voll (auf dem Datenträger "
+                             "ist kein Platz mehr). Die Zielkasse wird beendet; im Ordner wurde nichts geändert.")
+                  .arg(QDir(target).absolutePath()));
+    EXPECT_EQ(entries(target), QStringList{QStringLiteral("filler")});
+}
+
+// A data file that a folder (or a dangling link) stands in for is named once at
+// start, before anything is written.
+TEST_F(FolderGuardTest, DataFileThatIsNoFileIsNamed)
+{
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("teilnehmer.dat")));
+    EXPECT_FALSE(app::prepareDataFolder(folder));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              QStringLiteral("„teilnehmer.dat“ im Datenordner „%1“ ist keine Datei (an ihrer Stelle steht ein Ordner "
+                             "oder ein Verweis ins Leere). Die Zielkasse wird beendet; im Ordner wurde nichts geändert.")
+                  .arg(QDir(folder).absolutePath()));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("teilnehmer.dat")});
 }
 
 TEST_F(FolderGuardTest, LockOfAnotherComputerIsRespectedHoweverOld)
@@ -274,7 +425,7 @@ TEST_F(FolderGuardTest, StartRemovesReplacesCutOffBeforeTheirRename)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), ini);
     EXPECT_EQ(entries(folder + QStringLiteral("Sicherung/2026-12-13_190000")),
-              (QStringList{QStringLiteral("config.ini"), QStringLiteral("favoriten.dat")}));
+              (QStringList{QStringLiteral(".erstellt"), QStringLiteral("config.ini"), QStringLiteral("favoriten.dat")}));
 
     // A folder that happens to bear such a name is not a temporary.
     app::unlockDataFolder();

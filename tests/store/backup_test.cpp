@@ -46,8 +46,10 @@ protected:
     {
         QMap<QString, QByteArray> files;
         const QDir d(dir.filePath(QStringLiteral("Sicherung/") + name));
-        for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
-            files.insert(f, readAll(d.filePath(f)));
+        for (const QString& f : d.entryList(QDir::Files | QDir::Hidden)) {
+            if (f != QLatin1String(".erstellt"))
+                files.insert(f, readAll(d.filePath(f)));
+        }
         return files;
     }
     QStringList sicherungEntries() const
@@ -196,4 +198,71 @@ TEST_F(BackupTest, FullDiskLeavesNoHalfFolder)
                     .isEmpty());
     disk.freeSpace();
     EXPECT_EQ(backUpDataFiles(disk.path(), at(2026, 3, 6)).made, QStringLiteral("2026-03-06_190000"));
+}
+
+// The clock may go back (a dead CMOS battery) or have been ahead (a year set
+// wrong and corrected later): the backup just made is never pruned, and
+// backups dated in the future do not hold the places of the last 20 for good.
+TEST_F(BackupTest, PruningFollowsTheOrderOfMakingWhenTheClockJumps)
+{
+    seedFiles();
+    // A wrong year ahead: twenty backups dated 2027.
+    for (int day = 1; day <= 20; ++day) {
+        book("x");
+        ASSERT_FALSE(backUpDataFiles(dir.path(), at(2027, 12, day)).made.isEmpty());
+    }
+    // Corrected: five evenings of the right year.
+    QStringList corrected;
+    for (int day = 14; day <= 18; ++day) {
+        book("y");
+        corrected << backUpDataFiles(dir.path(), at(2026, 12, day)).made;
+    }
+    const QStringList names = backupNames(dir.path());
+    EXPECT_EQ(names.size(), 20);
+    EXPECT_EQ(names.mid(15), corrected);
+    EXPECT_EQ(names.first(), QStringLiteral("2027-12-06_190000"));
+
+    // The clock goes back a week within the month: the newest backup is the one
+    // of the files as they are now, and it stays.
+    book("z");
+    const auto now = snapshot();
+    const QString made = backUpDataFiles(dir.path(), at(2026, 12, 7)).made;
+    EXPECT_EQ(made, QStringLiteral("2026-12-07_190000"));
+    EXPECT_EQ(backupNames(dir.path()).last(), made);
+    EXPECT_EQ(backupContents(made), now);
+    // A later start with nothing changed keeps it too.
+    EXPECT_EQ(backUpDataFiles(dir.path(), at(2026, 12, 1)).made, QString());
+    EXPECT_EQ(backupNames(dir.path()).last(), made);
+}
+
+// "Ende" writes config.ini anew with the same bytes: that is no change, and a
+// start after it makes no backup. Same size but other bytes is one.
+TEST_F(BackupTest, FileRewrittenWithTheSameBytesIsNoChange)
+{
+    seedFiles();
+    ASSERT_FALSE(backUpDataFiles(dir.path(), at(2026, 3, 6)).made.isEmpty());
+    const QString ini = file(QStringLiteral("config.ini"));
+    const QByteArray bytes = readAll(ini);
+    writeAll(ini, bytes);
+    QFile touched(ini);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(at(2026, 3, 7), QFileDevice::FileModificationTime));
+    touched.close();
+    EXPECT_EQ(backUpDataFiles(dir.path(), at(2026, 3, 7)).made, QString());
+
+    QByteArray changed = bytes;
+    changed[0] = 'X';
+    writeAll(ini, changed);
+    EXPECT_EQ(backUpDataFiles(dir.path(), at(2026, 3, 8)).made, QStringLiteral("2026-03-08_190000"));
+}
+
+// A removal cut off by a power cut leaves a hidden folder, never a dated one
+// with files missing; the next start clears it away.
+TEST_F(BackupTest, RemovalCutOffLeavesNoDatedFolder)
+{
+    seedFiles();
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("Sicherung/.alt-2026-01-02_190000"))));
+    writeAll(file(QStringLiteral("Sicherung/.alt-2026-01-02_190000/config.ini")), "half");
+    const QString made = backUpDataFiles(dir.path(), at(2026, 3, 6)).made;
+    EXPECT_EQ(sicherungEntries(), QStringList{made});
 }
