@@ -1,6 +1,7 @@
 #include "varoreportabout.h"
 
 #include "printtag.h"
+#include "scopeddialog.h"
 #include "varoreport.h"
 
 #include <QDesktopServices>
@@ -349,9 +350,9 @@ void showAboutBox(QWidget* parent)
     static QPointer<FrmAbout> open;
     if (open)
         open->close(); // its own call returns and ends it
-    FrmAbout dialog(parent);
-    open = &dialog;
-    dialog.exec();
+    ScopedDialog<FrmAbout> dialog(parent); // a parent deleted meanwhile takes it along
+    open = dialog.get();
+    dialog->exec();
 }
 
 } // namespace varo

@@ -2,8 +2,10 @@
 
 #include "printersetupdialog.h"
 #include "printing.h"
+#include "scopeddialog.h"
 #include "varoreport.h"
 
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -79,20 +81,21 @@ bool cPrinterDialog::ShowPrinter()
         varo::setUpPrinter(printer, before);
         // One copy each time the dialog opens, whatever was chosen last.
         printer.setCopyCount(1);
-        QPrintDialog dialog(&printer, hWndOwner);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, !(Flags & (cdlPDHidePrintToFile | cdlPDDisablePrintToFile)));
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, !(Flags & cdlPDNoSelection));
+        // An owner deleted while the dialog is open counts as a cancel.
+        varo::ScopedDialog<QPrintDialog> dialog(&printer, hWndOwner);
+        dialog->setOption(QAbstractPrintDialog::PrintToFile, !(Flags & (cdlPDHidePrintToFile | cdlPDDisablePrintToFile)));
+        dialog->setOption(QAbstractPrintDialog::PrintSelection, !(Flags & cdlPDNoSelection));
         // The range is offered only when there are pages to choose from.
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, m_max > 0 && !(Flags & cdlPDNoPageNums));
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog->setOption(QAbstractPrintDialog::PrintPageRange, m_max > 0 && !(Flags & cdlPDNoPageNums));
+        dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         if (m_max > 0) {
-            dialog.setMinMax(std::max<int>(1, m_min), m_max);
+            dialog->setMinMax(std::max<int>(1, m_min), m_max);
             if (Flags & cdlPDPageNums) {
                 printer.setPrintRange(QPrinter::PageRange);
                 printer.setFromTo(std::max<int>(1, m_from), std::max<int>(1, m_to));
             }
         }
-        if (dialog.exec() != QDialog::Accepted)
+        if (!dialog.accepted())
             return false;
         if (printer.printRange() == QPrinter::PageRange) {
             Flags |= cdlPDPageNums;
@@ -135,16 +138,23 @@ void showPrinterProperties(const QString& name, QWidget* owner, const QList<varo
         }
     }
     const QPageLayout::Orientation shown = printer.pageLayout().orientation();
-    PrinterSetupDialog dialog(name, printer.pageLayout(), printer.duplex(), owner);
-    if (dialog.exec() != QDialog::Accepted)
+    // Controls deleted while the dialog is open drop out of the list; an
+    // owner deleted counts as a cancel.
+    QList<QPointer<varoreport>> alive;
+    for (varoreport* control : controls)
+        alive.append(control);
+    ScopedDialog<PrinterSetupDialog> dialog(name, printer.pageLayout(), printer.duplex(), owner);
+    if (!dialog.accepted())
         return;
     PrinterSetup setup;
-    setup.layout = dialog.pageLayout();
+    setup.layout = dialog->pageLayout();
     // Only an orientation the user turned (now or before) overrides the control's.
     setup.orientationChosen = (before && before->orientationChosen) || setup.layout.orientation() != shown;
-    setup.duplex = dialog.duplex();
-    for (varoreport* control : controls)
-        rememberPrinterSetup(control, name, setup);
+    setup.duplex = dialog->duplex();
+    for (const QPointer<varoreport>& control : alive) {
+        if (control)
+            rememberPrinterSetup(control, name, setup);
+    }
 }
 
 } // namespace varo

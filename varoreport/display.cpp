@@ -6,6 +6,7 @@
 #include "printing.h"
 #include "replay.h"
 #include "runtimeerror.h"
+#include "scopeddialog.h"
 #include "spool.h"
 #include "thumbnailstrip.h"
 #include "toolicons.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -559,8 +561,9 @@ void PreviewDisplay::printButton()
     dialog.Flags = cPrinterDialog::cdlPDHidePrintToFile | cPrinterDialog::cdlPDNoSelection;
     dialog.hWndOwner = m_control;
     dialog.CancelError = true;
-    if (!dialog.ShowPrinter())
-        return;
+    const QPointer<varoreport> alive(m_control);
+    if (!dialog.ShowPrinter() || !alive)
+        return; // a control deleted meanwhile took this display with it
     if (installedPrinters().isEmpty())
         platform::raiseError(-2147221500, QStringLiteral("PrintPages: no printer is installed"));
     if (dialog.Flags & cPrinterDialog::cdlPDPageNums)
@@ -573,17 +576,18 @@ void PreviewDisplay::savePdfButton()
 {
     const QString title = m_control->window() ? m_control->window()->windowTitle() : QString();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(m_control, QStringLiteral("Save as PDF"),
-                       folder + QLatin1Char('/') + (title.isEmpty() ? QStringLiteral("Report") : title)
-                           + QStringLiteral(".pdf"),
-                       QStringLiteral("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // A control deleted while the dialog is open takes this display with it.
+    ScopedDialog<QFileDialog> dialog(m_control, QStringLiteral("Save as PDF"),
+                                     folder + QLatin1Char('/') + (title.isEmpty() ? QStringLiteral("Report") : title)
+                                         + QStringLiteral(".pdf"),
+                                     QStringLiteral("PDF files (*.pdf)"));
+    dialog->setObjectName(QStringLiteral("SavePdfDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    if (!dialog.accepted() || dialog->selectedFiles().isEmpty())
         return;
     if (exportPdf)
-        exportPdf(dialog.selectedFiles().constFirst());
+        exportPdf(dialog->selectedFiles().constFirst());
 }
 
 void PreviewDisplay::goToPage(int index)
