@@ -11,7 +11,50 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Every call of umask in the process is counted: the control must not change
+// the process's umask, not even for a moment (other threads create files).
+std::atomic<int> g_umaskCalls{0};
+
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    using Real = mode_t (*)(mode_t);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "umask"));
+    ++g_umaskCalls;
+    return real(mask);
+}
+
 namespace {
+
+// Sets the umask for a test and restores it.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : m_saved(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(m_saved); }
+
+private:
+    mode_t m_saved;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
 
 using testpdf::pdfFontRows;
 using testpdf::pdfInfo;
@@ -188,6 +231,85 @@ TEST_F(ExportTest, SaveAsPdfButton)
     save->click();
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.at(0).at(0).toInt(), 76);
+}
+
+// An existing file is written, not swapped for another kind of file: it
+// keeps its permissions, a symbolic link keeps pointing where it did and
+// its target gets the PDF, a read-only file is refused. A new file gets the
+// permissions the umask gives, and the umask is never touched.
+TEST_F(ExportTest, AnExistingFileKeepsItsModeAndLinksAreWrittenThrough)
+{
+    buildPages(2);
+    const UmaskGuard mask(027);
+    g_umaskCalls = 0;
+    report->ExportPDF(out(QStringLiteral("neu.pdf")));
+    EXPECT_EQ(modeOf(out(QStringLiteral("neu.pdf"))), mode_t(0640));
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        const QString pdf = out(QStringLiteral("geheim.pdf"));
+        writeFile(pdf, "alt", mode);
+        report->ExportPDF(pdf);
+        EXPECT_EQ(pdfPages(pdf), 2) << std::oct << mode;
+        EXPECT_EQ(modeOf(pdf), mode) << std::oct << mode;
+    }
+
+    // A relative link, a link to that link, and a link to a file not yet there.
+    ASSERT_TRUE(QDir(outDir()).mkdir(QStringLiteral("ablage")));
+    const QString stored = out(QStringLiteral("ablage/bericht.pdf"));
+    writeFile(stored, "alt", 0600);
+    const struct {
+        const char* link;
+        const char* points;
+        const char* reaches;
+    } links[] = {
+        {"link.pdf", "ablage/bericht.pdf", "ablage/bericht.pdf"},
+        {"kette.pdf", "link.pdf", "ablage/bericht.pdf"},
+        {"kommt.pdf", "ablage/kommt.pdf", "ablage/kommt.pdf"},
+    };
+    for (const auto& l : links) {
+        const QString link = out(QString::fromLatin1(l.link));
+        ASSERT_EQ(::symlink(l.points, QFile::encodeName(link).constData()), 0);
+        QFile::remove(out(QString::fromLatin1(l.reaches)));
+        if (QString::fromLatin1(l.reaches) == QStringLiteral("ablage/bericht.pdf"))
+            writeFile(stored, "alt", 0600);
+        report->ExportPDF(link);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(out(QString::fromLatin1(l.points))).absoluteFilePath())
+            << l.link;
+        EXPECT_EQ(pdfPages(out(QString::fromLatin1(l.reaches))), 2) << l.link;
+    }
+    EXPECT_EQ(modeOf(stored), mode_t(0600));
+
+    // Read-only, by name and through a link: error 70, the file as it was.
+    const QString locked = out(QStringLiteral("gesperrt.pdf"));
+    writeFile(locked, "alt", 0444);
+    ASSERT_EQ(::symlink("gesperrt.pdf", QFile::encodeName(out(QStringLiteral("zumgesperrten.pdf"))).constData()), 0);
+    const QStringList before = outFiles();
+    for (const QString& name : {locked, out(QStringLiteral("zumgesperrten.pdf"))}) {
+        EXPECT_EQ(errorOf([&] { report->ExportPDF(name); }), 70) << name.toStdString();
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("alt"));
+        EXPECT_EQ(modeOf(locked), mode_t(0444));
+    }
+    EXPECT_EQ(outFiles(), before); // no temporary left
+    EXPECT_EQ(g_umaskCalls, 0);
+}
+
+// A name as long as a file name may be (255 bytes) is written; the
+// temporary beside it does not borrow its length.
+TEST_F(ExportTest, NamesUpToTheLongestAFolderTakes)
+{
+    buildPages(1);
+    for (const int length : {248, 251, 255}) {
+        const QString name = QString(length - 4, QLatin1Char('b')) + QStringLiteral(".pdf");
+        ASSERT_EQ(QFile::encodeName(name).size(), length);
+        report->ExportPDF(out(name));
+        EXPECT_EQ(pdfPages(out(name)), 1) << length;
+        EXPECT_EQ(outFiles(), QStringList{name});
+        QFile::remove(out(name));
+    }
+    // one byte more is the system's refusal, as for any file
+    EXPECT_NE(errorOf([&] { report->ExportPDF(out(QString(252, QLatin1Char('b')) + QStringLiteral(".pdf"))); }), 0);
+    EXPECT_TRUE(outFiles().isEmpty());
 }
 
 } // namespace
