@@ -480,12 +480,15 @@ public:
     /// fonts embedded, titled as a print job is (the window's title, else
     /// "Report"). The file is written under a temporary name in its folder
     /// and renamed when complete, so a failure leaves no file and an older
-    /// file of that name unchanged. Raises no Printing() and leaves
+    /// file of that name unchanged. An existing file keeps its permissions
+    /// (a new one gets those the umask gives); a symbolic link stays and the
+    /// file it names gets the PDF. Raises no Printing() and leaves
     /// ReportPrinted as it is. Throws 52 for an empty name, 53 without a
     /// spool, 5 when no page of the range draws anything, 380 for a paper of
     /// no size, and the file errors: 76 for a folder that does not exist, 70
-    /// without permission, 61 when the disk is full, 75 for a folder as the
-    /// name or any other failure.
+    /// without permission or for a read-only file (no write permission for
+    /// anyone), 61 when the disk is full, 75 for a folder as the name or any
+    /// other failure.
     Q_INVOKABLE void ExportPDF(const QString& FileName, qint16 FromPage = 1, qint16 ToPage = 1000);
     /// The name of the system's default printer (not the printer a choice in
     /// the Print dialog made current for PrintIt()); throws 91 when no
