@@ -4,6 +4,7 @@
 #include "startup.h"
 #include "messagebox.h"
 #include "programstate.h"
+#include "backup.h"
 #include "processes.h"
 #include "safeio.h"
 #include "smalldisk.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -432,4 +435,38 @@ TEST_F(FolderGuardTest, StartRemovesReplacesCutOffBeforeTheirRename)
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("config.ini.neu")));
     EXPECT_TRUE(app::prepareDataFolder(folder));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("config.ini.neu")).isDir());
+}
+
+// Whatever the program keeps in its data folder, a backup holds: a start and an
+// end in an empty folder leave only files the backup copies.
+TEST_F(FolderGuardTest, BackupCoversEveryFileTheProgramKeeps)
+{
+#ifdef RANGELEDGER_DEVELOPMENT
+    GTEST_SKIP() << "a development build starts in its fixed data directory";
+#endif
+    store::ProgramState::instance().reset();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+    {
+        std::unique_ptr<app::Form1> form(app::startProgram());
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->button("Command1"), Qt::LeftButton);
+    }
+    faultdesk::FaultDesk::instance().resetProgramEnded();
+    store::ProgramState::instance().reset();
+    QDir::setCurrent(previous);
+
+    QStringList kept = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    kept.removeAll(app::lockFileName());
+    QStringList covered = store::dataFileNames();
+    covered.sort();
+    EXPECT_EQ(kept, covered);
+
+    // The next start backs every one of them up.
+    app::unlockDataFolder();
+    app::setStartClock([] { return QDateTime(QDate(2026, 12, 13), QTime(20, 0, 0)); });
+    EXPECT_TRUE(app::prepareDataFolder(folder));
+    app::setStartClock({});
+    QStringList backedUp = QDir(folder + QStringLiteral("Sicherung/2026-12-13_200000")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(backedUp, covered);
 }
