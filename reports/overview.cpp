@@ -179,7 +179,13 @@ void overview(ReportHost& host, store::ProgramState& state, Selection rule, cons
     });
     for (size_t a = 0; a < evenings.size(); ++a) {
         const Evening& e = evenings[a];
-        bool ok = p(50070, [&] {
+        // A name goes to the next page with the first of its lines (a purchase
+        // line, or with none the summary), never alone at a page's foot.
+        bool ok = p(50065, [&] {
+            if (withParticipants && frame.atPageEndAfter(e.lines.empty() ? 0.8 : 0.4))
+                frame.neue_seite();
+        });
+        ok = ok && p(50070, [&] {
             frame.cell(0.5, trimmedField(e.bezeichnung));
             frame.cell(4.0, trimmedField(e.datum));
         });

@@ -34,6 +34,8 @@ public:
     // The page test: ypos has reached PageBreakCm. Steps of 0.7 cm are not
     // exact in binary, so a sum that is 26 on paper counts as 26.
     bool atPageEnd() const { return ypos >= PageBreakCm - 1e-9; }
+    // The page test for a line `stepCm` below ypos, made before ypos gets there.
+    bool atPageEndAfter(double stepCm) const { return ypos + stepCm >= PageBreakCm - 1e-9; }
 
     // The steps every report begins with: its window caption, the fonts,
     // seitenzahl = 1 on the host's first page. The header follows with seitenkopf.

@@ -218,6 +218,63 @@ TEST_F(Overview, SummaryContinuedAloneStandsUnderTheEveningsName)
     }
 }
 
+TEST_F(Overview, AnEveningsNameNeverStandsAloneAtThePageFoot)
+{
+    // Top margin 0.1: "Erster" with n lines ends at 4.8 + 0.4 n cm, where the
+    // next name stands. Its first line (a purchase line 0.4 below, or with
+    // none the summary 0.8 below) would fall on the break; the name goes to
+    // the next page with it then, unmarked, laid out as on any page.
+    report.setRandOben(0.1);
+    struct Case {
+        int firstLines;
+        int secondLines;
+        bool nameMoves;
+        double firstOfItsLinesCm;      // on the page that shows the name
+        QStringList names;
+    };
+    const QStringList both = {"Erster", "Zweiter"};
+    const Case cases[] = {
+        {52, 1, true, 3.7, both},      // name at 25.6, its line at 26.0
+        {52, 0, true, 4.1, both},      // name at 25.6, its summary at 26.4
+        {51, 0, true, 4.1, both},      // name at 25.2, its summary at 26.0
+        // Name at 25.2 with its line at 25.6: only the summary continues.
+        {51, 1, false, 25.6, {"Erster", "Zweiter", "Zweiter (Forts.)"}},
+        {50, 0, false, 25.6, both},    // name at 24.8, its summary at 25.6 still fits
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.firstLines) + "/" + std::to_string(c.secondLines);
+        s.closeFiles();
+        QFile::remove(dir.filePath(QStringLiteral("Kassenbuch.dat")));
+        QFile::remove(dir.filePath(QStringLiteral("teilnehmer.dat")));
+        s.openAll();
+        addEvening(QStringLiteral("Erster"), QStringLiteral("05.03.2021"), 1);
+        addEvening(QStringLiteral("Zweiter"), QStringLiteral("06.03.2021"), 1);
+        for (int i = 1; i <= c.firstLines; ++i)
+            addLine(1, int16_t(i), QStringLiteral("Teilnehmer %1").arg(i), 1, 1);
+        for (int i = 1; i <= c.secondLines; ++i)
+            addLine(2, int16_t(100 + i), QStringLiteral("Spät %1").arg(i), 2, 3);
+        s.ausgabe_optionen[1] = 1;
+        s.ausgabe_tln = 1;
+        reports::ausgabe_veranstaltung(report, s);
+
+        EXPECT_EQ(eveningNames(), c.names) << what;
+        const int namePage = c.nameMoves ? 2 : 1;
+        const double nameCm = c.nameMoves ? 3.3 : 4.8 + 0.4 * c.firstLines;
+        ASSERT_GE(report.pageCount(), namePage) << what;
+        EXPECT_EQ(lineAt(report.page(namePage), nameCm), QStringLiteral("Zweiter|06.03.2021")) << what;
+        const QString first = c.secondLines > 0 ? lineAt(report.page(namePage), c.firstOfItsLinesCm).section(u'|', 0, 0)
+                                                : lineAt(report.page(namePage), c.firstOfItsLinesCm);
+        EXPECT_EQ(first.trimmed(), c.secondLines > 0 ? QStringLiteral("Spät 1") : QStringLiteral("0|0|0,00 €")) << what;
+        if (c.nameMoves) {
+            // Page 1 ends with the first evening's summary.
+            EXPECT_EQ(lineAt(report.page(1), 4.1 + 0.4 * c.firstLines),
+                      QStringLiteral("%1|%1|%1,00 €").arg(c.firstLines))
+                << what;
+            EXPECT_EQ(column(report.page(1), 0.5).filter(QStringLiteral("Zweiter")), QStringList()) << what;
+        }
+    }
+}
+
 TEST_F(Overview, PageTestOverMarginsAndCounts)
 {
     // One line per evening from margin + 3.2 cm in steps of 0.7; the same
