@@ -14,13 +14,20 @@ namespace {
 
 const QString Module = QStringLiteral("vorschau");
 
-// A bar's end kept within the 16-bit range of the bar's values: a viewport
-// wider than about 32,000 twips (a 4K or an ultrawide screen) would put the
-// end of a narrower page below it. The page is narrower than the viewport
-// then, so the clamped range still shows all of it.
-int clampToBar(double maximum)
+// A bar's far end in twips. Below the 16-bit range it is held there: a
+// viewport wider than about 32,000 twips (a 4K or an ultrawide screen) would
+// put the end of a narrower page below it, and the page, narrower than the
+// viewport, shows whole anyway. Above, the end stays where the page ends; the
+// bar's unit grows instead (see unitFor), or a zoomed page's foot is lost.
+int farEnd(double maximum)
 {
-    return int(std::clamp(std::round(maximum), double(INT16_MIN), double(INT16_MAX)));
+    return int(std::clamp(std::round(maximum), double(INT16_MIN), double(INT32_MAX)));
+}
+
+// The fewest twips a bar position may stand for so its far end counts within 16 bits.
+int unitFor(int maximum)
+{
+    return maximum > INT16_MAX ? int((int64_t(maximum) + INT16_MAX - 1) / INT16_MAX) : 1;
 }
 
 } // namespace
@@ -32,7 +39,8 @@ std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, co
     h.top = viewport.top() + viewport.height();
     h.length = viewport.width();
     h.minimum = -10;
-    h.maximum = clampToBar(double(canvas.width()) + 300 - viewport.width());
+    h.maximum = farEnd(double(canvas.width()) + 300 - viewport.width());
+    h.unit = unitFor(h.maximum);
     h.smallStep = 500;
     h.largeStep = viewport.width();
 
@@ -41,7 +49,8 @@ std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, co
     v.top = viewport.top();
     v.length = viewport.height();
     v.minimum = -10;
-    v.maximum = clampToBar(double(canvas.height()) + 50 - viewport.height());
+    v.maximum = farEnd(double(canvas.height()) + 50 - viewport.height());
+    v.unit = unitFor(v.maximum);
     v.smallStep = 500;
     v.largeStep = viewport.height();
     return {h, v};

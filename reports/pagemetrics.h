@@ -19,10 +19,16 @@ struct ScrollSetting {
     int maximum = 0;
     int smallStep = 0;
     int largeStep = 0;
+    // Twips a position of the bar stands for: 1, or more where a page zoomed
+    // up is taller or wider than 32767 twips beyond the viewport.
+    int unit = 1;
 };
 
-// SizeScrolls' arithmetic for a viewport and a canvas (twips). The maxima are
-// 16-bit integers, held within that range.
+// SizeScrolls' arithmetic for a viewport and a canvas (twips). A bar's
+// positions are 16-bit integers: a far end beyond 32767 twips (a page zoomed
+// up) takes a larger unit, so the page's end stays in reach; one below
+// -32768 (a page narrower than a wide viewport, all of it in view anyway) is
+// held there.
 std::pair<ScrollSetting, ScrollSetting> scrollSettings(const QRect& viewport, const QSize& canvas,
                                                        int vScrollWidth);
 

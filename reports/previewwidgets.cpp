@@ -6,6 +6,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace reports {
@@ -16,16 +19,39 @@ RangeScrollBar::RangeScrollBar(Qt::Orientation orientation, QWidget* parent)
     connect(this, &QScrollBar::valueChanged, this, [this](int v) { emit mappedValueChanged(toMapped(v)); });
 }
 
-void RangeScrollBar::setMappedRange(int minimum, int maximum)
+void RangeScrollBar::setMappedRange(int minimum, int maximum, int unit)
 {
     m_min = minimum;
     m_max = maximum;
-    setRange(0, std::abs(maximum - minimum));
+    m_unit = std::max(1, unit);
+    const int64_t span = std::abs(int64_t(maximum) - minimum);
+    // Rounded up: the last position is the far end itself.
+    setRange(0, int((span + m_unit - 1) / m_unit));
+}
+
+void RangeScrollBar::setMappedSteps(int small, int large)
+{
+    auto positions = [this](int mapped) { return int(std::lround(double(mapped) / m_unit)); };
+    setSingleStep(std::max(1, positions(small)));
+    setPageStep(std::max(0, positions(large)));
 }
 
 void RangeScrollBar::setMappedValue(int value)
 {
     setValue(toBar(value));
+}
+
+int RangeScrollBar::toMapped(int barValue) const
+{
+    const int64_t span = std::abs(int64_t(m_max) - m_min);
+    const int64_t way = std::min(int64_t(barValue) * m_unit, span);
+    return int(m_max >= m_min ? m_min + way : m_min - way);
+}
+
+int RangeScrollBar::toBar(int value) const
+{
+    const int64_t way = m_max >= m_min ? int64_t(value) - m_min : int64_t(m_min) - value;
+    return int(std::llround(double(way) / m_unit));
 }
 
 UpDownControl::UpDownControl(QWidget* parent)

@@ -14,15 +14,19 @@ class RecordedReport;
 // A scroll bar whose range runs from `minimum` at its left (top) end to
 // `maximum` at the other end, also when the maximum is the smaller number
 // (a canvas narrower than the viewport gives -10 ... -1353). QScrollBar holds
-// 0 ... |maximum - minimum|; the values here are the mapped ones.
+// 0 ... |maximum - minimum| / unit, a position for every `unit` twips; the
+// values here are the mapped ones, and the far end is always one of them.
 class RangeScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit RangeScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
-    void setMappedRange(int minimum, int maximum);
+    void setMappedRange(int minimum, int maximum, int unit = 1);
+    // The small and the large step in mapped values.
+    void setMappedSteps(int small, int large);
     int mappedMinimum() const { return m_min; }
     int mappedMaximum() const { return m_max; }
+    int unit() const { return m_unit; }
     int mappedValue() const { return toMapped(value()); }
     void setMappedValue(int value);
 
@@ -30,11 +34,12 @@ signals:
     void mappedValueChanged(int value);
 
 private:
-    int toMapped(int barValue) const { return m_max >= m_min ? m_min + barValue : m_min - barValue; }
-    int toBar(int value) const { return m_max >= m_min ? value - m_min : m_min - value; }
+    int toMapped(int barValue) const;
+    int toBar(int value) const;
 
     int m_min = 0;
     int m_max = 0;
+    int m_unit = 1;
 };
 
 // The up-down control: two arrow buttons; the program keeps the count.

@@ -261,18 +261,16 @@ void vorschau::SizeScrolls(QWidget* DocumentContainer, QWidget* Document)
         using platform::units::px;
         const ScrollSetting& h = s.first;
         HScroll1->setGeometry(px(h.left), px(h.top), px(std::max(0, h.length)), px(HScrollHeight));
-        HScroll1->setMappedRange(h.minimum, h.maximum);
-        HScroll1->setSingleStep(h.smallStep);
-        HScroll1->setPageStep(std::max(0, h.largeStep));
+        HScroll1->setMappedRange(h.minimum, h.maximum, h.unit);
+        HScroll1->setMappedSteps(h.smallStep, h.largeStep);
         HScroll1->setMappedValue(h.minimum);
     });
     p(50030, [&] {
         using platform::units::px;
         const ScrollSetting& v = s.second;
         VScroll1->setGeometry(px(v.left), px(v.top), px(VScrollWidth), px(std::max(0, v.length)));
-        VScroll1->setMappedRange(v.minimum, v.maximum);
-        VScroll1->setSingleStep(v.smallStep);
-        VScroll1->setPageStep(std::max(0, v.largeStep));
+        VScroll1->setMappedRange(v.minimum, v.maximum, v.unit);
+        VScroll1->setMappedSteps(v.smallStep, v.largeStep);
         VScroll1->setMappedValue(v.minimum);
     });
     // A bar already at its minimum reports no change; the canvases follow anyway.

@@ -54,6 +54,47 @@ TEST(SizeScrolls, DesignedViewportAndPageGiveAMaximumBelowTheMinimum)
     EXPECT_EQ(bar.value(), 490);
 }
 
+TEST(SizeScrolls, AFarEndBeyond16BitsTakesALargerUnitAndStaysInReach)
+{
+    struct Case {
+        int canvasHeight;
+        int viewportHeight;
+        int maximum;
+        int unit;
+    };
+    const Case cases[] = {
+        {16443, 9420, 7073, 1},                // designed: as ever
+        {32767 + 9420 - 50, 9420, 32767, 1},   // the last end a unit of one reaches
+        {65772, 19145, 46677, 2},              // 400 % on 3440 × 1440
+        {65772, 300, 65522, 2},
+        {70000, 0, 70050, 3},
+    };
+    for (const Case& c : cases) {
+        const auto [h, v] = reports::scrollSettings(QRect(60, 135, 50820, c.viewportHeight),
+                                                    QSize(47628, c.canvasHeight), 255);
+        EXPECT_EQ(v.maximum, c.maximum) << c.canvasHeight;
+        EXPECT_EQ(v.unit, c.unit) << c.canvasHeight;
+        EXPECT_LE(v.maximum / v.unit, 32767) << c.canvasHeight;
+        EXPECT_EQ(h.unit, 1);
+        reports::RangeScrollBar bar(Qt::Vertical);
+        bar.setMappedRange(v.minimum, v.maximum, v.unit);
+        bar.setMappedSteps(v.smallStep, v.largeStep);
+        EXPECT_LE(bar.maximum(), 32767 + 10) << c.canvasHeight;
+        bar.setValue(bar.maximum());
+        EXPECT_EQ(bar.mappedValue(), c.maximum) << c.canvasHeight;
+        bar.setValue(bar.minimum());
+        EXPECT_EQ(bar.mappedValue(), -10) << c.canvasHeight;
+        // A small step is still 500 twips, give or take the unit's rounding.
+        EXPECT_NEAR(bar.singleStep() * bar.unit(), 500, c.unit) << c.canvasHeight;
+        bar.setMappedValue(1000);
+        EXPECT_NEAR(bar.mappedValue(), 1000, c.unit) << c.canvasHeight;
+    }
+    // Far below the minimum (a narrow page on a very wide viewport) stays held at -32768.
+    const auto [h, v] = reports::scrollSettings(QRect(60, 135, 76000, 19145), QSize(11907, 16443), 255);
+    EXPECT_EQ(h.maximum, -32768);
+    EXPECT_EQ(h.unit, 1);
+}
+
 class PrinterChoiceTest : public ReportTest {};
 
 TEST_F(PrinterChoiceTest, ChoiceIsKeptByNameWhenTheListChanges)

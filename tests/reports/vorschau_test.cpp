@@ -339,6 +339,46 @@ TEST_F(VorschauTest, WideScreensKeepTheBarsInRangeAndThePageReachable)
     }
 }
 
+TEST_F(VorschauTest, FittedWidthReachesThePagesLastLineOnWideScreens)
+{
+    // "Seitenbreite" on these screens shows the page at 313 % to 400 %: far
+    // taller than a bar counted in single twips up to 32767 could scroll.
+    eveningWithLines(31); // one page, its last lines low on the sheet
+    for (const QSize screen : {QSize(2560, 1080), QSize(3440, 1440), QSize(5120, 1440)}) {
+        const std::string what = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+        vorschau::setScreenSize([screen] { return screen * 15; });
+        vorschau* v = open();
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->seitenzahl(), 1);
+        v->findChild<QAction*>(QStringLiteral("fitWidth"))->trigger();
+        EXPECT_GT(v->zoom(), 3.1) << what;
+        auto* container = ctl<QWidget>(v, "DocumentContainer");
+        auto* vbar = ctl<reports::RangeScrollBar>(v, "VScroll1");
+        double lastLine = 0;
+        for (const auto& t : v->pages().page(1).texts())
+            lastLine = std::max(lastLine, t.y);
+        ASSERT_GT(lastLine, 20 * 567.0);
+        // Dragged to its end, the bar shows the page's foot and its last line.
+        vbar->setValue(vbar->maximum());
+        const QRect page = v->Document(1)->geometry();
+        EXPECT_LT(page.bottom(), container->height()) << what;
+        EXPECT_GE(page.bottom(), container->height() - 10) << what;
+        const double lineTop = page.top() + lastLine * v->zoom() / 15;
+        const double lineFoot = page.top() + (lastLine + 0.5 * 567) * v->zoom() / 15;
+        EXPECT_GE(lineTop, 0) << what;
+        EXPECT_LE(lineFoot, container->height()) << what;
+        // The wheel still scrolls 500 twips a line and the top is 10 twips inside again.
+        vbar->setValue(vbar->minimum());
+        EXPECT_EQ(vbar->mappedValue(), -10) << what;
+        EXPECT_EQ(v->Document(1)->y(), 1) << what;
+        QWheelEvent wheel(QPointF(100, 100), v->Document(1)->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v->Document(1), &wheel);
+        EXPECT_NEAR(vbar->mappedValue(), -10 + QApplication::wheelScrollLines() * 500, 3) << what;
+        EXPECT_TRUE(answers->failures().isEmpty()) << what;
+    }
+}
+
 TEST_F(VorschauTest, PagePaintsSharplyAtDoubleDensity)
 {
     // A page painted for a screen of device pixel ratio 2 has its own detail,
@@ -451,6 +491,15 @@ TEST_F(VorschauTest, ZoomStepsFitsAndTheWheel)
     auto* zoomButton = ctl<QToolButton>(v, "zoom");
     ASSERT_NE(zoomButton, nullptr);
     EXPECT_EQ(zoomButton->accessibleName(), QStringLiteral("Ansichtsgröße"));
+    EXPECT_TRUE(zoomButton->toolTip().contains(QStringLiteral("Seitenbreite Strg+2")));
+    EXPECT_TRUE(zoomButton->toolTip().contains(QStringLiteral("Ganze Seite Strg+1")));
+    // No key of the window is taken twice.
+    QList<QKeySequence> taken;
+    for (const QAction* a : v->findChildren<QAction*>())
+        for (const QKeySequence& k : a->shortcuts()) {
+            EXPECT_FALSE(taken.contains(k)) << k.toString().toStdString();
+            taken << k;
+        }
     // Opens at 100 %, the page at its designed size.
     EXPECT_EQ(v->zoom(), 1.0);
     EXPECT_EQ(zoomButton->text(), QStringLiteral("100 %"));
@@ -492,15 +541,15 @@ TEST_F(VorschauTest, ZoomStepsFitsAndTheWheel)
     wheel(120, Qt::NoModifier);
     EXPECT_EQ(vbar->mappedValue(), -10);
 
-    // "Seitenbreite": the page's width fills the viewport beside the vertical bar.
+    // "Seitenbreite" (Strg+2): the page's width fills the viewport beside the vertical bar.
     auto* container = ctl<QWidget>(v, "DocumentContainer");
-    v->findChild<QAction*>(QStringLiteral("fitWidth"))->trigger();
+    QTest::keyClick(v, Qt::Key_2, Qt::ControlModifier);
     EXPECT_NEAR(v->zoom(), (13560.0 - 255 - 40) / 11907, 1e-9);
     const QRect wide = v->Document(1)->geometry();
     EXPECT_LE(wide.right(), container->width() - 17);
     EXPECT_GE(wide.right(), container->width() - 17 - 5);
-    // "Ganze Seite": all of it in view, here limited by the height.
-    v->findChild<QAction*>(QStringLiteral("fitPage"))->trigger();
+    // "Ganze Seite" (Strg+1): all of it in view, here limited by the height.
+    QTest::keyClick(v, Qt::Key_1, Qt::ControlModifier);
     EXPECT_NEAR(v->zoom(), (9420.0 - 40) / 16443, 1e-9);
     EXPECT_EQ(zoomButton->text(), QStringLiteral("57 %"));
     EXPECT_TRUE(QRect(QPoint(0, 0), container->size()).contains(v->Document(1)->geometry()));
