@@ -52,8 +52,9 @@ void vorschau::createZoomControls()
     m_zoomOut = makeAction(QStringLiteral("Verkleinern"), "zoomOut",
                            {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     m_zoomReset = makeAction(QStringLiteral("Originalgröße (100 %)"), "zoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)});
-    m_fitWidth = makeAction(QStringLiteral("Seitenbreite"), "fitWidth", {});
-    m_fitPage = makeAction(QStringLiteral("Ganze Seite"), "fitPage", {});
+    // Beside Strg+0: one whole page on 1, the page's width on 2.
+    m_fitWidth = makeAction(QStringLiteral("Seitenbreite"), "fitWidth", {QKeySequence(Qt::CTRL | Qt::Key_2)});
+    m_fitPage = makeAction(QStringLiteral("Ganze Seite"), "fitPage", {QKeySequence(Qt::CTRL | Qt::Key_1)});
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("zoomMenu"));
@@ -67,7 +68,8 @@ void vorschau::createZoomControls()
     m_zoomButton = new QToolButton(Toolbar1);
     m_zoomButton->setObjectName(QStringLiteral("zoom"));
     m_zoomButton->setAccessibleName(QStringLiteral("Ansichtsgröße"));
-    m_zoomButton->setToolTip(QStringLiteral("Ansichtsgröße: Strg + Mausrad, Strg+Plus, Strg+Minus, Strg+0"));
+    m_zoomButton->setToolTip(QStringLiteral("Ansichtsgröße: Strg + Mausrad, Strg+Plus, Strg+Minus, Strg+0; "
+                                            "Seitenbreite Strg+2, Ganze Seite Strg+1"));
     m_zoomButton->setPopupMode(QToolButton::InstantPopup);
     m_zoomButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_zoomButton->setMenu(menu);
