@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -10,5 +11,17 @@ namespace platform::mail {
 // `failed` runs (now, or later from the event loop) when no mail program
 // could be started; nothing runs when one was.
 void composeWithAttachment(const QString& subject, const QString& attachment, std::function<void()> failed);
+
+// A new folder for a file handed to the mail program, in `tempFolder` (the
+// system's temporary folder when empty), readable by this user only. It
+// outlives the program, since the mail program reads the file later; empty
+// when none could be made, `error` then says why.
+QString makeHandOverFolder(QString* error = nullptr, const QString& tempFolder = {});
+
+// Removes the hand-over folders in `tempFolder` (the system's temporary folder
+// when empty) last changed more than a day before `now`, with the files in
+// them. Only this user's real folders of that name go, and only when they hold
+// nothing but files; links are never followed. Returns how many were removed.
+int removeOldHandOverFolders(const QDateTime& now = QDateTime::currentDateTime(), const QString& tempFolder = {});
 
 } // namespace platform::mail

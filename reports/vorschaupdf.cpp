@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <optional>
 
 // The preview's way out besides paper: the report as a PDF file, saved where
@@ -87,15 +86,15 @@ void vorschau::sendPdf()
     p(50010, [&] { m_druckmodus = false; });
     p(50020, [&] {
         // A folder only this user can read; it stays, since the mail program
-        // reads the file after this returns.
-        QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("zielkasse-XXXXXX")));
-        if (!folder.isValid())
+        // reads the file after this returns (the next start clears old ones).
+        QString error;
+        const QString folder = platform::mail::makeHandOverFolder(&error);
+        if (folder.isEmpty())
             platform::raiseError(platform::ErrPathFileAccess,
                                  QStringLiteral("Im temporären Ordner kann kein Ordner für die PDF-Datei angelegt "
                                                 "werden (%1).")
-                                     .arg(folder.errorString()));
-        folder.setAutoRemove(false);
-        path = folder.filePath(pdfFileName(documentName(m_selection.letzte_ausgabe), QDate::currentDate()));
+                                     .arg(error));
+        path = QDir(folder).filePath(pdfFileName(documentName(m_selection.letzte_ausgabe), QDate::currentDate()));
     });
     if (path.isEmpty())
         return;

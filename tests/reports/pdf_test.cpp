@@ -1,4 +1,5 @@
 #include "filedialog.h"
+#include "mailer.h"
 #include "pdfexport.h"
 #include "reportfixture.h"
 #include "vorschau.h"
@@ -333,4 +334,60 @@ TEST_F(MailTest, WithoutAMailProgramTheMessageSaysWhereThePdfIs)
         QDir(QFileInfo(path).absolutePath()).removeRecursively();
     }
     EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+TEST(MailFolders, HandOverFoldersOlderThanADayGoAndNothingElse)
+{
+    QTemporaryDir temp;
+    QTemporaryDir outside;
+    ASSERT_TRUE(temp.isValid() && outside.isValid());
+    const QDir dir(temp.path());
+    auto write = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    };
+    const QString kept = outside.filePath(QStringLiteral("bleibt.pdf"));
+    write(kept);
+
+    // As "Per E-Mail senden…" leaves them: private, one with its PDF, one emptied.
+    QString error;
+    const QString withPdf = platform::mail::makeHandOverFolder(&error, temp.path());
+    ASSERT_FALSE(withPdf.isEmpty()) << error.toStdString();
+    const QString empty = platform::mail::makeHandOverFolder(&error, temp.path());
+    ASSERT_FALSE(empty.isEmpty()) << error.toStdString();
+    EXPECT_NE(withPdf, empty);
+    EXPECT_EQ(QFileInfo(withPdf).dir().absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(withPdf).fileName().startsWith(QStringLiteral("zielkasse-")));
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(withPdf).permissions() & all,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    write(QDir(withPdf).filePath(QStringLiteral("Abrechnung Schießabend 2026-03-07.pdf")));
+    // A link inside goes as a link; what it points to stays.
+    ASSERT_TRUE(QFile::link(kept, QDir(withPdf).filePath(QStringLiteral("verweis.pdf"))));
+
+    // Not ours to remove: other names, a file, a link of the right name to a
+    // folder elsewhere, a folder holding a folder.
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("zielkasse-abc")));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("anderes-ABCdef")));
+    write(dir.filePath(QStringLiteral("zielkasse-Datei1")));
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("zielkasse-Link12"))));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("zielkasse-Tief12/innen")));
+    const QStringList untouched = {"anderes-ABCdef", "zielkasse-Datei1", "zielkasse-Link12", "zielkasse-Tief12",
+                                   "zielkasse-abc"};
+
+    const QDateTime now = QDateTime::currentDateTime();
+    // Within a day everything stays.
+    EXPECT_EQ(platform::mail::removeOldHandOverFolders(now.addSecs(23 * 3600), temp.path()), 0);
+    EXPECT_TRUE(QFileInfo::exists(withPdf));
+    EXPECT_TRUE(QFileInfo::exists(empty));
+    // A day later the two folders go, with the PDF and the link in one of them.
+    EXPECT_EQ(platform::mail::removeOldHandOverFolders(now.addSecs(25 * 3600), temp.path()), 2);
+    QStringList left = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, untouched);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("zielkasse-Tief12/innen"))));
 }
