@@ -2,6 +2,7 @@
 
 #include "folderguard.h"
 #include "form1.h"
+#include "mailer.h"
 #include "module1.h"
 #include "programstate.h"
 #include "regional.h"
@@ -16,6 +17,8 @@ Form1* startProgram()
     // Nothing in the folder is written before it is known to be writable and ours.
     if (!prepareDataFolder(dataDirectory()))
         return nullptr;
+    // PDFs handed to the mail program hold the club's figures; they stay a day at most.
+    platform::mail::removeOldHandOverFolders();
     auto* form = new Form1;
     form->Form_Load();
     warnNearlyFullFiles(store::ProgramState::instance());
