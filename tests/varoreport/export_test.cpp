@@ -1,11 +1,15 @@
 #include "varoreporttestsupport.h"
 #include "filesizelimit.h"
 #include "pdftools.h"
+#include "varoreportprinters.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -310,6 +314,81 @@ TEST_F(ExportTest, NamesUpToTheLongestAFolderTakes)
     // one byte more is the system's refusal, as for any file
     EXPECT_NE(errorOf([&] { report->ExportPDF(out(QString(252, QLatin1Char('b')) + QStringLiteral(".pdf"))); }), 0);
     EXPECT_TRUE(outFiles().isEmpty());
+}
+
+struct PlacedWord {
+    QString text;
+    QPointF topLeft; // points from the sheet's top-left corner
+};
+
+// The words of a PDF's first page where pdftotext -bbox finds them.
+QList<PlacedWord> wordsOnPage1(const QString& pdf)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                            QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(60000))
+        return {};
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PlacedWord> words;
+    auto it = word.globalMatch(QString::fromUtf8(run.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())});
+    }
+    return words;
+}
+
+// The PDF places everything from the sheet's top-left corner, as the preview
+// shows it; PrintIt places it from the corner of the printer's printable
+// area. So on paper each word lies right of and below its place in the PDF
+// by exactly the printer's unprintable left and top margins.
+TEST_F(ExportTest, PositionsInThePdfAndOnPaperDifferByThePrintersMargins)
+{
+    report->PrintHeader(QStringLiteral("Kassenbericht"), QStringLiteral("Seite 1"), true);
+    report->PrintText(2, 5, QStringLiteral("links"));
+    report->PrintText(10.5f, 12, QStringLiteral("Mitte"));
+    report->PrintText(19, 27, QStringLiteral("unten"));
+    report->PrintFooter(QStringLiteral("Fuß"), QStringLiteral("gedruckt"));
+
+    const QString paper = out(QStringLiteral("papier.pdf"));
+    VaroReportPrinters printers;
+    printers.names = {QStringLiteral("Buero")};
+    printers.defaultName = QStringLiteral("Buero");
+    printers.prepare = [paper](QPrinter& printer, const QString&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(paper);
+    };
+    VaroReportPrinters::install(printers);
+    report->PrintIt();
+    VaroReportPrinters::uninstall();
+    const QString file = out(QStringLiteral("datei.pdf"));
+    report->ExportPDF(file);
+
+    // The unprintable margins of that printer (a printer writing PDF files
+    // through Qt keeps 10 points on every side).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QPointF margins = printer.pageLayout().paintRectPoints().topLeft();
+    EXPECT_EQ(margins, QPointF(10, 10));
+
+    const QList<PlacedWord> printed = wordsOnPage1(paper);
+    const QList<PlacedWord> saved = wordsOnPage1(file);
+    ASSERT_GE(saved.size(), 8);
+    ASSERT_EQ(printed.size(), saved.size());
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(printed[i].text, saved[i].text);
+        EXPECT_NEAR(printed[i].topLeft.x() - saved[i].topLeft.x(), margins.x(), 0.05) << saved[i].text.toStdString();
+        EXPECT_NEAR(printed[i].topLeft.y() - saved[i].topLeft.y(), margins.y(), 0.05) << saved[i].text.toStdString();
+    }
+    // In the PDF a text placed 2 cm from the left starts 2 cm (56.7 points)
+    // from the sheet's edge; the glyph's own side bearing is the rest.
+    for (const PlacedWord& w : saved) {
+        if (w.text == QStringLiteral("links")) {
+            EXPECT_NEAR(w.topLeft.x(), 2 / 2.54 * 72, 1.0);
+        }
+    }
 }
 
 } // namespace

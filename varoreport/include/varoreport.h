@@ -144,7 +144,8 @@ using VaroReport::BSFixedSingle;
 ///    tool row's Print button.
 ///
 /// Units: positions and sizes passed to building calls are centimetres
-/// (`float`) from the top-left corner of the paper, y growing downwards.
+/// (`float`) from the top-left corner of the paper, y growing downwards (on
+/// a printer, from the corner of its printable area: see ExportPDF()).
 /// The spool and the measuring calls (GetTextWidth(), GetTextHeight()) use
 /// twips, 567 to the centimetre. Paper size and margins are whole
 /// centimetres. Colours are `0x00BBGGRR` numbers (red in the low byte).
@@ -466,6 +467,8 @@ public:
     /// Prints pages \p StartPage to \p FinishPage of the spool, in spool
     /// order, each on a new sheet, as one job on the current printer: the
     /// system's default printer, or the one last chosen in the Print dialog.
+    /// Positions are measured from the top-left corner of the printer's
+    /// printable area (see ExportPDF() for how that differs from a PDF).
     /// The job ends after \p FinishPage or at the end of the spool; a range
     /// with no page still ends a job. Printing() reports every spool line
     /// read; ReportPrinted becomes true. Pending events run at the start and
@@ -474,11 +477,21 @@ public:
     /// installed, before anything reaches the printer.
     Q_INVOKABLE void PrintIt(qint16 StartPage = 1, qint16 FinishPage = 1000);
     /// Writes pages \p FromPage to \p ToPage of the spool (the range rules of
-    /// PrintIt()) to the PDF file \p FileName: the same pages PrintIt() puts
-    /// on paper, on sheets of PaperWidth × PaperHeight centimetres (the
-    /// longer side across for a landscape Orientation), text as text with its
-    /// fonts embedded, titled as a print job is (the window's title, else
-    /// "Report"). The file is written under a temporary name in its folder
+    /// PrintIt()) to the PDF file \p FileName: the pages PrintIt() puts on
+    /// paper, drawn the same way, on sheets of PaperWidth × PaperHeight
+    /// centimetres (the longer side across for a landscape Orientation), text
+    /// as text with its fonts embedded, titled as a print job is (the
+    /// window's title, else "Report").
+    ///
+    /// Positions in the PDF are measured from the sheet's top-left corner,
+    /// as the preview shows them; PrintIt() measures from the top-left
+    /// corner of the printer's printable area. So on paper everything lies
+    /// further right by the printer's unprintable left margin and further
+    /// down by its unprintable top margin (10 points each on a printer that
+    /// writes PDF files through Qt, the values of its driver on a real
+    /// printer); sizes and distances between items are the same.
+    ///
+    /// The file is written under a temporary name in its folder
     /// and renamed when complete, so a failure leaves no file and an older
     /// file of that name unchanged. An existing file keeps its permissions
     /// (a new one gets those the umask gives); a symbolic link stays and the
