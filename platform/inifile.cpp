@@ -21,14 +21,9 @@ struct Line {
     QByteArray ending; // "\r\n", "\n" or "" for a last line without one
 };
 
-QList<Line> readLines(const QString& file, bool* exists)
+QList<Line> splitLines(const QByteArray& all)
 {
     QList<Line> lines;
-    QFile f(file);
-    *exists = f.open(QIODevice::ReadOnly);
-    if (!*exists)
-        return lines;
-    const QByteArray all = f.readAll();
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype nl = all.indexOf('\n', start);
@@ -50,6 +45,23 @@ QList<Line> readLines(const QString& file, bool* exists)
         lines.append(line);
     }
     return lines;
+}
+
+QList<Line> readLines(const QString& file, bool* exists)
+{
+    QFile f(file);
+    *exists = f.open(QIODevice::ReadOnly);
+    if (!*exists)
+        return {};
+    return splitLines(f.readAll());
+}
+
+QByteArray joinLines(const QList<Line>& lines)
+{
+    QByteArray out;
+    for (const Line& line : lines)
+        out += line.text + line.ending;
+    return out;
 }
 
 // The section name of a "[name]" line, or a null string for any other line.
@@ -110,17 +122,11 @@ QString GetINIString(const QString& file, const QString& section, const QString&
     return result.left(254);
 }
 
-bool SetINIString(const QString& file, const QString& section, const QString& key,
-                  const QString& value)
-{
-    bool exists = false;
-    QList<Line> lines = readLines(file, &exists);
-    lastWriteError() = 0;
-    if (exists == false && QFile::exists(file)) {
-        lastWriteError() = EACCES;
-        return false; // there but unreadable: never overwrite what we could not read
-    }
+namespace {
 
+// One key changed in the lines of a file; every other line stays as it was.
+void setValue(QList<Line>& lines, const QString& section, const QString& key, const QString& value)
+{
     const QByteArray newLine = toCp1252(key) + '=' + toCp1252(value);
     qsizetype sectionLine = -1;
     qsizetype lastInSection = -1; // last key line of the section
@@ -160,13 +166,45 @@ bool SetINIString(const QString& file, const QString& section, const QString& ke
         lines.append(Line{'[' + toCp1252(section) + ']', "\r\n"});
         lines.append(Line{newLine, "\r\n"});
     }
+}
 
-    QByteArray out;
-    for (const Line& line : lines)
-        out += line.text + line.ending;
-    // The old file stays, byte for byte, until the new one is complete on disk.
-    lastWriteError() = replaceFile(file, out);
+} // namespace
+
+bool SetINIString(const QString& file, const QString& section, const QString& key,
+                  const QString& value)
+{
+    INIFileEdit edit(file);
+    edit.set(section, key, value);
+    lastWriteError() = edit.save();
     return lastWriteError() == 0;
+}
+
+INIFileEdit::INIFileEdit(const QString& file)
+    : m_file(file)
+{
+}
+
+void INIFileEdit::set(const QString& section, const QString& key, const QString& value)
+{
+    m_changes.append(Change{section, key, value});
+}
+
+int INIFileEdit::save() const
+{
+    bool exists = false;
+    QList<Line> lines = readLines(m_file, &exists);
+    if (exists == false && QFile::exists(m_file))
+        return EACCES; // there but unreadable: never overwrite what we could not read
+    QByteArray out = joinLines(lines);
+    // Each change on the content as the one before left it, read afresh as a
+    // file is (a value may hold a line break).
+    for (const Change& change : m_changes) {
+        lines = splitLines(out);
+        setValue(lines, change.section, change.key, change.value);
+        out = joinLines(lines);
+    }
+    // The old file stays, byte for byte, until the new one is complete on disk.
+    return replaceFile(m_file, out);
 }
 
 int lastINIWriteError()

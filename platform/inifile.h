@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // Private-profile files: "[Section]" lines, then key=value lines, Windows-1252,
@@ -20,5 +21,25 @@ bool SetINIString(const QString& file, const QString& section, const QString& ke
                   const QString& value);
 // The errno value of the last SetINIString that failed (0 after a success).
 int lastINIWriteError();
+
+// Several keys changed in memory and the file replaced once: either every
+// change reaches the file or none does. The bytes are those that one
+// SetINIString per change, in the same order, would leave.
+class INIFileEdit {
+public:
+    explicit INIFileEdit(const QString& file);
+    // Remembers the change; the file is not touched until save().
+    void set(const QString& section, const QString& key, const QString& value);
+    // Reads the file as it is now, makes every change and replaces the file:
+    // 0, or the errno value of what failed (the file then stays as it was).
+    int save() const;
+
+private:
+    struct Change {
+        QString section, key, value;
+    };
+    QString m_file;
+    QList<Change> m_changes;
+};
 
 } // namespace platform

@@ -39,13 +39,18 @@ void setIoFaultHook(IoFaultHook hook)
     faultHook() = std::move(hook);
 }
 
-int writeAll(int fd, const QString& path, const char* data, qint64 length, qint64 offset)
+int writeAll(int fd, const QString& path, const char* data, qint64 length, qint64 offset, qint64* written)
 {
     qint64 done = 0;
+    const auto finish = [&](int error) {
+        if (written)
+            *written = done;
+        return error;
+    };
     while (done < length) {
         qint64 chunk = length - done;
         if (const int error = injected(IoStep::Write, path, chunk))
-            return error;
+            return finish(error);
         chunk = std::clamp<qint64>(chunk, 0, length - done);
         ssize_t n;
         if (offset >= 0)
@@ -55,13 +60,24 @@ int writeAll(int fd, const QString& path, const char* data, qint64 length, qint6
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return finish(errno);
         }
         if (n == 0 && chunk > 0)
-            return ENOSPC;
+            return finish(ENOSPC);
         done += n;
     }
-    return 0;
+    return finish(0);
+}
+
+int truncateFile(int fd, const QString& path, qint64 length)
+{
+    if (const int error = injected(IoStep::Truncate, path))
+        return error;
+    int rc;
+    do {
+        rc = ::ftruncate(fd, off_t(length));
+    } while (rc != 0 && errno == EINTR);
+    return rc != 0 ? errno : 0;
 }
 
 int syncFile(int fd, const QString& path)

@@ -11,7 +11,7 @@
 // only when every write, the sync and the close of its temporary succeeded.
 namespace platform {
 
-enum class IoStep { Write, Sync, Close, Rename, MakeFolder };
+enum class IoStep { Write, Sync, Close, Rename, MakeFolder, Truncate };
 
 // Called before each system call. Returning an errno value fails the call
 // without doing it. For a write, lowering `length` lets only that many bytes
@@ -19,8 +19,12 @@ enum class IoStep { Write, Sync, Close, Rename, MakeFolder };
 using IoFaultHook = std::function<int(IoStep step, const QString& path, qint64& length)>;
 void setIoFaultHook(IoFaultHook hook);
 
-// Writes all bytes at `offset` (or at the current position for -1).
-int writeAll(int fd, const QString& path, const char* data, qint64 length, qint64 offset = -1);
+// Writes all bytes at `offset` (or at the current position for -1). `written`,
+// when given, gets how many bytes went through, also after a failure.
+int writeAll(int fd, const QString& path, const char* data, qint64 length, qint64 offset = -1,
+             qint64* written = nullptr);
+// Cuts the file to `length` bytes (or extends it with zero bytes).
+int truncateFile(int fd, const QString& path, qint64 length);
 // The file's data on disk.
 int syncFile(int fd, const QString& path);
 int closeFile(int fd, const QString& path);

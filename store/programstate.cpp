@@ -20,8 +20,29 @@ void ProgramState::openFile(RecordFile& file, const char* name, int length)
     // (favourites, import): what it wrote is in the new file.
     file.closeQuietly();
     file.open(dataFile(QString::fromLatin1(name)), length);
-    // A purchase or an evening's totals must survive a power cut.
-    file.setDurable(&file == &files.kassenbuch || &file == &files.teilnehmer);
+    // A purchase or an evening's totals must survive a power cut, and so must
+    // the event and the target type it refers to.
+    file.setDurable(&file == &files.kassenbuch || &file == &files.teilnehmer || &file == &files.veranstaltung
+                    || &file == &files.scheiben);
+}
+
+void ProgramState::syncFiles()
+{
+    // Every open file is synced; the first failure is raised after the last.
+    std::optional<platform::RuntimeError> failure;
+    for (RecordFile* file : {&files.kassenbuch, &files.mitglieder, &files.scheiben, &files.teilnehmer,
+                             &files.favoriten, &files.startnr, &files.veranstaltung}) {
+        if (!file->isOpen())
+            continue;
+        try {
+            file->sync();
+        } catch (const platform::RuntimeError& error) {
+            if (!failure)
+                failure = error;
+        }
+    }
+    if (failure)
+        throw *failure;
 }
 
 void ProgramState::closeFiles()

@@ -127,6 +127,10 @@ public:
     // failed write can be repeated. Error 6 when a 16-bit count is full.
     template <class R> int64_t append(const R& record);
 
+    // Syncs every open record file to disk, before "config.ini" is replaced at
+    // the end: the settings must never name records the disk does not hold.
+    // Raises the first failure once every file was tried.
+    void syncFiles();
     // Closes every record file (end of the program). Raises the first failure
     // of a close (see RecordFile::close) once all of them are closed.
     void closeFiles();

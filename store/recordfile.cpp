@@ -3,6 +3,7 @@
 #include "runtimeerror.h"
 #include "safeio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,24 +18,64 @@ namespace {
 
 constexpr int64_t BlockBytes = 64 * 1024;
 
-[[noreturn]] void raiseFromErrno(int error, const QString& path = {})
+// The file in a message: its whole path, as the system writes paths.
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A failure of one file: the error's usual text and the file's path, then
+// what is to be said beyond it. A file never opened has no path to name.
+[[noreturn]] void raiseNamed(int number, const QString& path, const QString& after = {})
+{
+    QString text = platform::RuntimeError::standardDescription(number);
+    if (!path.isEmpty())
+        text += QStringLiteral(": „%1“").arg(shownPath(path));
+    platform::raiseError(number, text + after);
+}
+
+int numberOfErrno(int error)
 {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        platform::raiseError(platform::ErrPathNotFound);
+        return platform::ErrPathNotFound;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        platform::raiseError(platform::ErrDiskFull, platform::diskFullText(path));
+        return platform::ErrDiskFull;
     case EIO:
-        platform::raiseError(57);
+        return 57;
     case EMFILE:
     case ENFILE:
-        platform::raiseError(67);
+        return 67;
     default:
-        platform::raiseError(platform::ErrPathFileAccess);
+        return platform::ErrPathFileAccess;
     }
+}
+
+[[noreturn]] void raiseFromErrno(int error, const QString& path)
+{
+    const int number = numberOfErrno(error);
+    if (number == platform::ErrDiskFull)
+        platform::raiseError(number, platform::diskFullText(path));
+    raiseNamed(number, path);
+}
+
+// A write that failed and whose take-back failed too: the file is not as it
+// was, and saying "nicht geändert" would be wrong.
+[[noreturn]] void raiseNotTakenBack(int error, const QString& path, int64_t number)
+{
+    const int code = numberOfErrno(error);
+    const QString what = QStringLiteral("Datensatz %1 in „%2“ konnte nicht gespeichert und auch nicht "
+                                        "zurückgenommen werden; die Datei ist möglicherweise teilweise geändert.")
+                             .arg(number)
+                             .arg(shownPath(path));
+    if (code == platform::ErrDiskFull)
+        platform::raiseError(code, QStringLiteral("Datenträger voll: Auf dem Datenträger ist kein Platz mehr. ") + what
+                                       + QStringLiteral(" Bitte Platz schaffen und den Schritt wiederholen."));
+    platform::raiseError(code, platform::RuntimeError::standardDescription(code) + QStringLiteral(": ") + what
+                                   + QStringLiteral(" Bitte den Schritt wiederholen."));
 }
 
 } // namespace
@@ -48,23 +89,28 @@ RecordFile::~RecordFile()
 void RecordFile::open(const QString& path, int recordLength)
 {
     if (recordLength < 1)
-        platform::raiseError(platform::ErrBadRecordLength);
+        raiseNamed(platform::ErrBadRecordLength, path);
     if (m_fd >= 0)
-        platform::raiseError(55); // already open
+        raiseNamed(55, m_path); // already open
+    // Named from here on, also when the open fails and the file stays closed.
+    m_path = path;
     const QByteArray native = QFile::encodeName(path);
     int fd;
     do {
         fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EISDIR)
+        raiseNamed(platform::ErrPathFileAccess, path, QStringLiteral(" ist ein Ordner, keine Datei."));
     if (fd < 0)
-        raiseFromErrno(errno);
-    struct stat st;
+        raiseFromErrno(errno, path);
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        platform::raiseError(platform::ErrPathFileAccess);
+        raiseNamed(platform::ErrPathFileAccess, path,
+                   folder ? QStringLiteral(" ist ein Ordner, keine Datei.") : QStringLiteral(" ist keine Datei."));
     }
     m_fd = fd;
-    m_path = path;
     m_length = recordLength;
     m_block.clear();
     m_blockStart = -1;
@@ -116,21 +162,22 @@ void RecordFile::closeQuietly() noexcept
 void RecordFile::checkOpen() const
 {
     if (m_fd < 0)
-        platform::raiseError(platform::ErrBadFileName);
+        raiseNamed(platform::ErrBadFileName, m_path,
+                   m_path.isEmpty() ? QString() : QStringLiteral(" ist nicht geöffnet."));
 }
 
 void RecordFile::checkLength(int length) const
 {
     checkOpen();
     if (length != m_length)
-        platform::raiseError(platform::ErrBadRecordLength);
+        raiseNamed(platform::ErrBadRecordLength, m_path);
 }
 
 void RecordFile::checkNumber(int64_t number) const
 {
     checkOpen();
     if (number < 1 || number > INT64_MAX / 4 / m_length)
-        platform::raiseError(platform::ErrBadRecordNumber);
+        raiseNamed(platform::ErrBadRecordNumber, m_path, QStringLiteral(" (Datensatz %1)").arg(number));
 }
 
 int64_t RecordFile::sizeInBytes() const
@@ -138,7 +185,7 @@ int64_t RecordFile::sizeInBytes() const
     checkOpen();
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
-        raiseFromErrno(errno);
+        raiseFromErrno(errno, m_path);
     return st.st_size;
 }
 
@@ -164,7 +211,7 @@ const char* RecordFile::recordData(int64_t number) const
                 const int error = errno;
                 m_block.clear();
                 m_blockStart = -1;
-                raiseFromErrno(error);
+                raiseFromErrno(error, m_path);
             }
             if (n == 0)
                 break;
@@ -193,7 +240,7 @@ void RecordFile::writeBytes(int64_t number, const QByteArray& bytes)
 {
     checkNumber(number);
     if (bytes.size() != m_length)
-        platform::raiseError(platform::ErrBadRecordLength);
+        raiseNamed(platform::ErrBadRecordLength, m_path);
     const int64_t offset = (number - 1) * m_length;
     // What the write covers of the file as it is, to put back if it fails:
     // a record is either written whole or not at all.
@@ -214,11 +261,13 @@ void RecordFile::writeBytes(int64_t number, const QByteArray& bytes)
         }
         before.resize(got);
     }
-    int error = platform::writeAll(m_fd, m_path, bytes.constData(), m_length, offset);
+    qint64 written = 0;
+    int error = platform::writeAll(m_fd, m_path, bytes.constData(), m_length, offset, &written);
     if (!error && m_durable)
         error = platform::syncFile(m_fd, m_path);
     if (error) {
-        undoWrite(offset, before, oldSize);
+        if (!undoWrite(offset, before, written, oldSize))
+            raiseNotTakenBack(error, m_path, number);
         raiseFromErrno(error, m_path);
     }
     // Keep the read-ahead block as the file now is.
@@ -230,29 +279,25 @@ void RecordFile::writeBytes(int64_t number, const QByteArray& bytes)
     }
 }
 
-void RecordFile::undoWrite(int64_t offset, const QByteArray& before, int64_t oldSize)
+bool RecordFile::undoWrite(int64_t offset, const QByteArray& before, int64_t written, int64_t oldSize)
 {
     m_block.clear();
     m_blockStart = -1;
-    // Old bytes go back where they were (no new space needed), a grown file
-    // is cut back to its old length; both are best effort after a failure.
-    int64_t done = 0;
-    while (done < before.size()) {
-        const ssize_t n = ::pwrite(m_fd, before.constData() + done, size_t(before.size() - done), offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
+    bool restored = true;
+    // The old bytes the write went over go back where they were (that needs
+    // no new space); a grown file is cut back to its old length.
+    const int64_t changed = std::min<int64_t>(written, before.size());
+    if (changed > 0 && platform::writeAll(m_fd, m_path, before.constData(), changed, offset) != 0)
+        restored = false;
     struct stat st;
-    if (::fstat(m_fd, &st) == 0 && st.st_size != oldSize) {
-        int rc;
-        do {
-            rc = ::ftruncate(m_fd, oldSize);
-        } while (rc != 0 && errno == EINTR);
-    }
+    if (::fstat(m_fd, &st) != 0)
+        restored = false;
+    else if (st.st_size != oldSize && platform::truncateFile(m_fd, m_path, oldSize) != 0)
+        restored = false;
+    // What every reader sees is the old file again; whether the disk has the
+    // bytes is what the failure being reported already says.
     ::fdatasync(m_fd);
+    return restored;
 }
 
 void RecordFile::sync()

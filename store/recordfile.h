@@ -16,7 +16,8 @@
 //   the operating system when it returns; a durable file is also synced to
 //   disk. Writing beyond the end extends the file; a gap reads as zero bytes.
 //   A write that fails (a full disk in the middle of the record, a failed
-//   sync) leaves the file as it was: old bytes back, old length.
+//   sync) leaves the file as it was: old bytes back, old length. Where even
+//   that fails, the error says so instead of calling the file unchanged.
 //
 // close() lets go of the file even when the system reports a failure, and then
 // raises it: on a network share or a full disk, writes that reached the system
@@ -25,6 +26,7 @@
 //
 // Every failure is a platform::RuntimeError: 52 on a file that is not open,
 // 63 for a record number below 1, 75/76/61/57 for what the system refused.
+// Its text names the file (its path from the first open on).
 //
 // Reads come from a block read ahead (a scan from record 1 costs one system
 // call per block); a write through this object keeps that block current. A
@@ -115,8 +117,9 @@ private:
     // The record's bytes in the read-ahead block, or in a zero-filled buffer
     // past the end; valid until the next call on this object.
     const char* recordData(int64_t number) const;
-    // After a failed write: the file as it was before it.
-    void undoWrite(int64_t offset, const QByteArray& before, int64_t oldSize);
+    // After a failed write of which `written` bytes went through: the file as
+    // it was before it. False when that could not be done.
+    bool undoWrite(int64_t offset, const QByteArray& before, int64_t written, int64_t oldSize);
     void checkOpen() const;
     void checkLength(int length) const;
     void checkNumber(int64_t number) const;

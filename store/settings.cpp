@@ -10,20 +10,36 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <optional>
 
 namespace store {
 namespace {
 
+// While ini_readwrite writes, the keys are changed here and the file is
+// replaced once at its end: a failure then leaves the old file whole.
+std::optional<platform::INIFileEdit>& pendingEdit()
+{
+    static std::optional<platform::INIFileEdit> edit;
+    return edit;
+}
+
+// A settings file that cannot be written must not pass as saved.
+void raiseWriteError(int error, const QString& file)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        platform::raiseFileError(error, file);
+    platform::raiseError(platform::ErrPathFileAccess);
+}
+
 void writeCurrentKey(const QString& value)
 {
     const ProgramState& s = ProgramState::instance();
-    // A settings file that cannot be written must not pass as saved.
-    if (!platform::SetINIString(s.inidatei, s.iniSection, s.iniKey, value)) {
-        const int error = platform::lastINIWriteError();
-        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-            platform::raiseFileError(error, s.inidatei);
-        platform::raiseError(platform::ErrPathFileAccess);
+    if (std::optional<platform::INIFileEdit>& edit = pendingEdit()) {
+        edit->set(s.iniSection, s.iniKey, value);
+        return;
     }
+    if (!platform::SetINIString(s.inidatei, s.iniSection, s.iniKey, value))
+        raiseWriteError(platform::lastINIWriteError(), s.inidatei);
 }
 
 // A line break in a value (a folder name may hold one) would start a line of
@@ -72,6 +88,14 @@ void ini_readwrite(int16_t fk)
     ProgramState& s = ProgramState::instance();
     const QStringList& k = settingsKeys();
     p(50010, [&] { s.iniSection = QStringLiteral("Global"); });
+    struct EditScope {
+        explicit EditScope(bool writing)
+        {
+            if (writing)
+                pendingEdit().emplace(ProgramState::instance().inidatei);
+        }
+        ~EditScope() { pendingEdit().reset(); }
+    } scope(fk == 2);
     p(50020, [&] { s.iniKey = k[0]; rw_alpha(s.ausgabe_jahr, fk); });
     p(50030, [&] { s.iniKey = k[1]; rw_alpha(s.ausgabe_welcher, fk); });
     p(50040, [&] { s.iniKey = k[2]; rw_alpha(s.ausgabe_veranst, fk); });
@@ -86,6 +110,13 @@ void ini_readwrite(int16_t fk)
     p(50130, [&] { s.iniKey = k[11]; rw_num(s.ausgabe_mitgliederliste, fk); });
     p(50140, [&] { s.iniKey = k[12]; rw_num(s.ausgabe_optionen[1], fk); });
     p(50150, [&] { s.iniKey = k[13]; rw_num(s.ausgabe_optionen[2], fk); });
+    // One replace for all keys: one failure, and the file wholly old or wholly new.
+    if (fk == 2) {
+        p(50160, [&] {
+            if (const int error = pendingEdit()->save())
+                raiseWriteError(error, s.inidatei);
+        });
+    }
 }
 
 void rw_alpha(QString& wert, int16_t fk)

@@ -9,9 +9,11 @@
 // convention (module "Module1"), so a failure goes to the error dialog.
 namespace store {
 
-// fk = 1 reads, fk = 2 writes every key, in the file's fixed order.
+// fk = 1 reads, fk = 2 writes every key, in the file's fixed order. Writing
+// changes the keys in memory and replaces the file once, after the last key.
 void ini_readwrite(int16_t fk);
-// fk = 2 writes wert under the current key; any other fk reads it (at most 254 characters).
+// fk = 2 writes wert under the current key (inside ini_readwrite: into its
+// replace); any other fk reads it (at most 254 characters).
 void rw_alpha(QString& wert, int16_t fk);
 // fk = 2 writes wert as decimal text; any other fk reads the key's leading
 // number, rounded halves to even (error 6 outside -32768..32767).

@@ -152,6 +152,122 @@ TEST_F(FailingWriteTest, FailedSyncOfABookingTakesTheRecordBack)
     EXPECT_EQ(readAll(path("teilnehmer.dat")), before);
 }
 
+// Events and target types are synced like the evenings and the purchases
+// that refer to them: a failed sync takes the record back as a booking's does.
+template <class R>
+void expectSyncedAndTakenBack(const QString& file, const R& record)
+{
+    ProgramState& s = ProgramState::instance();
+    s.template open<R>();
+    int synced = 0;
+    platform::setIoFaultHook([&](platform::IoStep step, const QString& path, qint64&) {
+        synced += step == platform::IoStep::Sync && path == file;
+        return 0;
+    });
+    s.append(record);
+    EXPECT_EQ(synced, 1);
+    const QByteArray before = readAll(file);
+    const int64_t count = s.template countOf<R>();
+    platform::setIoFaultHook([](platform::IoStep step, const QString&, qint64&) {
+        return step == platform::IoStep::Sync ? EIO : 0;
+    });
+    EXPECT_EQ(errorOf([&] { s.append(record); }), 57);
+    EXPECT_EQ(errorOf([&] { s.write(int64_t(1), record); }), 57);
+    platform::setIoFaultHook({});
+    EXPECT_EQ(s.template countOf<R>(), count);
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST_F(FailingWriteTest, RecordsOthersReferToAreSyncedWhenWritten)
+{
+    {
+        SCOPED_TRACE("Kassenbuch.dat");
+        Schiessabend a;
+        a.bezeichnung = QStringLiteral("Training");
+        expectSyncedAndTakenBack(path("Kassenbuch.dat"), a);
+    }
+    {
+        SCOPED_TRACE("scheiben.dat");
+        expectSyncedAndTakenBack(path("scheiben.dat"), Scheibe{QStringLiteral("Luftgewehr"), 2.5, 0.0f});
+    }
+    {
+        SCOPED_TRACE("teilnehmer.dat");
+        expectSyncedAndTakenBack(path("teilnehmer.dat"), purchase(2));
+    }
+    {
+        SCOPED_TRACE("veranstaltung.dat");
+        Veranstaltung v;
+        v.bezeichnung = QStringLiteral("Königsschießen");
+        v.mehrtaegig = 1;
+        expectSyncedAndTakenBack(path("veranstaltung.dat"), v);
+    }
+}
+
+// A failed write whose take-back fails too leaves the file changed: the error
+// says so and names the file, instead of calling it unchanged.
+TEST_F(FailingWriteTest, TakeBackThatFailsIsNotCalledUnchanged)
+{
+    struct Case {
+        const char* what;
+        bool append;
+        int number;
+        std::function<int(platform::IoStep, qint64&, int& writes)> fault;
+    };
+    const Case cases[] = {
+        {"overwrite cut off, old bytes cannot be put back", false, platform::ErrDiskFull,
+         [](platform::IoStep step, qint64& length, int& writes) {
+             if (step != platform::IoStep::Write)
+                 return 0;
+             if (writes++ == 0) {
+                 length = 10;
+                 return 0;
+             }
+             return ENOSPC;
+         }},
+        {"append cut off, file cannot be cut back", true, platform::ErrDiskFull,
+         [](platform::IoStep step, qint64& length, int& writes) {
+             if (step == platform::IoStep::Truncate)
+                 return EIO;
+             if (step == platform::IoStep::Write && writes++ == 0) {
+                 length = 10;
+                 return 0;
+             }
+             return step == platform::IoStep::Write ? ENOSPC : 0;
+         }},
+        {"booking not synced, old bytes cannot be put back", false, 57,
+         [](platform::IoStep step, qint64&, int& writes) {
+             if (step == platform::IoStep::Sync)
+                 return EIO;
+             return step == platform::IoStep::Write && writes++ > 0 ? EIO : 0;
+         }},
+    };
+    ProgramState& s = ProgramState::instance();
+    const QString file = path("teilnehmer.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.files.teilnehmer.closeQuietly();
+        writeAll(file, purchase(1).encode());
+        s.open<Teilnehmer>();
+        s.recount<Teilnehmer>();
+        int writes = 0;
+        platform::setIoFaultHook([&](platform::IoStep step, const QString& at, qint64& length) {
+            return at == file ? c.fault(step, length, writes) : 0;
+        });
+        QString text;
+        const int number = errorOf([&] { c.append ? void(s.append(purchase(5))) : s.write(int64_t(1), purchase(5)); },
+                                   &text);
+        platform::setIoFaultHook({});
+        EXPECT_EQ(number, c.number);
+        EXPECT_FALSE(text.contains(QStringLiteral("nicht geändert"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("zurückgenommen"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(QDir::toNativeSeparators(file)))) << qPrintable(text);
+        EXPECT_EQ(s.anzahl_teilnehmer, 1);
+        // Repeated once the disk works again, the record is written whole.
+        EXPECT_EQ(errorOf([&] { c.append ? void(s.append(purchase(5))) : s.write(int64_t(1), purchase(5)); }), 0);
+        EXPECT_EQ(readAll(file), c.append ? purchase(1).encode() + purchase(5).encode() : purchase(5).encode());
+    }
+}
+
 // On a real full disk: a record that would need a new block fails whole, and
 // after space is freed the same booking succeeds and survives a restart.
 TEST_F(FailingWriteTest, RecordsOnARealFullDisk)
@@ -188,60 +304,80 @@ TEST_F(FailingWriteTest, RecordsOnARealFullDisk)
         EXPECT_EQ(s.read<Teilnehmer>(i).serien, float(i));
 }
 
-// config.ini: whichever key's write, sync, close or rename fails, the failure
-// reaches the error dialog as such and the file on disk is always a whole
-// file - the old one or a complete new one - never a torn or empty one.
-TEST_F(FailingWriteTest, SettingsFileSurvivesAFailureAtEveryKey)
+// config.ini: the keys are changed in memory and the file is replaced once.
+// Whichever step of that replace fails and whatever is answered, there is one
+// failure and the file is wholly old; answered with "Wiederholen" after a
+// brief failure, it is wholly new.
+TEST_F(FailingWriteTest, SettingsFileReplacedOnceWhollyOldOrWhollyNew)
 {
     ProgramState& s = ProgramState::instance();
-    writeAll(s.inidatei, "[Global]\r\nakt.Schie\xDF" "abend=3\r\nmax_startnr=40\r\n[Eigenes]\r\nx=1\r\n");
-    ini_readwrite(1);
-    const int keys = int(settingsKeys().size());
+    const QByteArray old = "[Global]\r\nakt.Schie\xDF" "abend=3\r\nmax_startnr=40\r\n[Eigenes]\r\nx=1\r\n";
+    // Existing keys keep their lines, the missing ones follow the section's last key, in order.
+    const QByteArray renewed = "[Global]\r\n"
+                               "akt.Schie\xDF" "abend=8\r\n"
+                               "max_startnr=41\r\n"
+                               "Ausgabe Schie\xDF" "abend Jahr:=2026\r\n"
+                               "Ausgabe Schie\xDF" "abend welcher:=\r\n"
+                               "Ausgabe Schie\xDF" "abend Veranst:=\r\n"
+                               "Pfad TXT055=\r\n"
+                               "akt.Serie=0\r\n"
+                               "akt_veranstaltung=0\r\n"
+                               "letzte Ausgabe=0\r\n"
+                               "Ausgabe Schie\xDF" "abend TLN=0\r\n"
+                               "Ausgabe Schie\xDF" "abend Serientyp=0\r\n"
+                               "Ausgabe Mitgliederliste=0\r\n"
+                               "Ausgabe1=0\r\n"
+                               "Ausgabe2=0\r\n"
+                               "[Eigenes]\r\nx=1\r\n";
+    s.akt_abend = 8;
+    s.max_startnr = 41;
+    s.ausgabe_jahr = QStringLiteral("2026");
+
     struct Step {
         platform::IoStep step;
         int error;
         int number;
     };
-    for (const Step st : {Step{platform::IoStep::Write, ENOSPC, 61}, Step{platform::IoStep::Sync, EIO, 75},
-                          Step{platform::IoStep::Close, EDQUOT, 61}, Step{platform::IoStep::Rename, EACCES, 75}}) {
-        for (int failing = 0; failing < keys; ++failing) {
-            SCOPED_TRACE(QStringLiteral("step %1, key %2").arg(int(st.step)).arg(failing).toStdString());
-            writeAll(s.inidatei, "[Global]\r\nakt.Schie\xDF" "abend=3\r\nmax_startnr=40\r\n[Eigenes]\r\nx=1\r\n");
-            s.akt_abend = 8;
-            s.max_startnr = 41;
-            s.ausgabe_jahr = QStringLiteral("2026");
-            int call = 0;
+    const Step steps[] = {{platform::IoStep::Write, ENOSPC, 61}, {platform::IoStep::Sync, EIO, 75},
+                          {platform::IoStep::Close, EDQUOT, 61}, {platform::IoStep::Rename, EACCES, 75}};
+    for (const Step st : steps) {
+        for (const faultdesk::Answer answer : {faultdesk::NextStatement, faultdesk::LeaveProcedure,
+                                               faultdesk::RepeatStatement}) {
+            SCOPED_TRACE(QStringLiteral("step %1, answer %2").arg(int(st.step)).arg(int(answer)).toStdString());
+            writeAll(s.inidatei, old);
+            int calls = 0;
             platform::setIoFaultHook([&](platform::IoStep step, const QString& file, qint64&) {
-                if (step != st.step || !file.contains(QStringLiteral("config.ini")))
-                    return 0;
-                // One call of this step per key: fail the chosen key's.
-                return call++ == failing ? st.error : 0;
+                // Fails the first time only: a brief failure.
+                return step == st.step && file.contains(QStringLiteral("config.ini")) && calls++ == 0 ? st.error : 0;
             });
-            faultdesk::ScopedAnswers next{faultdesk::NextStatement};
+            faultdesk::ScopedAnswers next{answer};
             ini_readwrite(2);
             platform::setIoFaultHook({});
             ASSERT_EQ(next.failures().size(), 1);
             EXPECT_EQ(next.failures().first().number, st.number);
+            EXPECT_EQ(next.failures().first().procedure, QStringLiteral("ini_readwrite"));
+            EXPECT_EQ(next.failures().first().line, 50160);
+            EXPECT_EQ(readAll(s.inidatei), answer == faultdesk::RepeatStatement ? renewed : old);
             EXPECT_FALSE(QFile::exists(s.inidatei + QStringLiteral(".neu")));
-
-            // Every other key was written; the failed one kept its old value.
-            ProgramState& r = s;
-            const int16_t abend = r.akt_abend, maxnr = r.max_startnr;
-            const QString jahr = r.ausgabe_jahr;
-            ini_readwrite(1);
-            EXPECT_EQ(r.akt_abend, failing == 4 ? 3 : 8);
-            EXPECT_EQ(r.max_startnr, failing == 6 ? 40 : 41);
-            EXPECT_EQ(r.ausgabe_jahr, failing == 0 ? QString() : QStringLiteral("2026"));
-            EXPECT_TRUE(readAll(s.inidatei).endsWith("[Eigenes]\r\nx=1\r\n"));
-            r.akt_abend = abend;
-            r.max_startnr = maxnr;
-            r.ausgabe_jahr = jahr;
         }
     }
+
+    // Without a failure: one replace, the same bytes.
+    writeAll(s.inidatei, old);
+    int renames = 0;
+    platform::setIoFaultHook([&](platform::IoStep step, const QString& file, qint64&) {
+        renames += step == platform::IoStep::Rename && file.contains(QStringLiteral("config.ini"));
+        return 0;
+    });
+    ini_readwrite(2);
+    platform::setIoFaultHook({});
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(readAll(s.inidatei), renewed);
+    EXPECT_TRUE(answers.failures().isEmpty());
 }
 
-// The same on a real full disk: the settings cannot be saved, each key says
-// so, and "config.ini" keeps its old bytes; with space again all is saved.
+// The same on a real full disk: the settings cannot be saved, that is said
+// once, and "config.ini" keeps its old bytes; with space again all is saved.
 TEST_F(FailingWriteTest, SettingsFileOnARealFullDisk)
 {
     SmallDisk disk("64k");
@@ -257,18 +393,18 @@ TEST_F(FailingWriteTest, SettingsFileOnARealFullDisk)
 
     disk.fill();
     s.akt_abend = 4;
-    {
+    // "Prozedur verlassen" as well as "Nächste Anweisung" end the attempt.
+    for (const faultdesk::Answer answer : {faultdesk::NextStatement, faultdesk::LeaveProcedure}) {
         faultdesk::ScopedAnswers next;
-        next.setFallback(faultdesk::NextStatement);
+        next.setFallback(answer);
         ini_readwrite(2);
-        ASSERT_EQ(next.failures().size(), settingsKeys().size());
-        for (const auto& f : next.failures()) {
-            EXPECT_EQ(f.number, 61) << qPrintable(f.procedure + f.description);
-            EXPECT_TRUE(f.description.startsWith(QStringLiteral("Datenträger voll")));
-        }
+        ASSERT_EQ(next.failures().size(), 1);
+        EXPECT_EQ(next.failures().first().number, 61);
+        EXPECT_TRUE(next.failures().first().description.startsWith(QStringLiteral("Datenträger voll")));
+        EXPECT_TRUE(next.failures().first().description.contains(QStringLiteral("„config.ini“")));
+        EXPECT_EQ(readAll(s.inidatei), old);
+        EXPECT_FALSE(QFile::exists(s.inidatei + QStringLiteral(".neu")));
     }
-    EXPECT_EQ(readAll(s.inidatei), old);
-    EXPECT_FALSE(QFile::exists(s.inidatei + QStringLiteral(".neu")));
 
     disk.freeSpace();
     ini_readwrite(2);

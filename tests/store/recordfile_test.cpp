@@ -2,6 +2,7 @@
 #include "programstate.h"
 #include "recordfile.h"
 #include "runtimeerror.h"
+#include "safeio.h"
 #include "testbytes.h"
 
 #include <QTemporaryDir>
@@ -155,6 +156,65 @@ TEST_F(RecordFileTest, Failures)
     writeAll(path("plain"), "x");
     EXPECT_EQ(errorOf([&] { g.open(path("plain/scheiben.dat"), Scheibe::Length); }), 76);
     EXPECT_EQ(errorOf([&] { g.open(path("missing/scheiben.dat"), Scheibe::Length); }), 76);
+}
+
+// Every failure of a record file names the file by its path: a folder in
+// its place, a missing folder, a file that could not be opened and is used
+// all the same, wrong numbers and lengths, what the system refuses.
+TEST_F(RecordFileTest, EveryFailureNamesItsFile)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("scheiben.dat"));
+    writeAll(path("plain"), "x");
+    RecordFile open;
+    open.open(path("favoriten.dat"), Favorit::Length);
+    open.write(1, Favorit{});
+    RecordFile failed;
+    struct Case {
+        const char* what;
+        QString file;
+        int number;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"a folder in place of the file", path("scheiben.dat"), 75,
+         [&] { failed.open(path("scheiben.dat"), Scheibe::Length); }},
+        {"used after its open failed", path("scheiben.dat"), 52, [&] { (void)failed.read<Scheibe>(1); }},
+        {"a file in place of the folder", path("plain/scheiben.dat"), 76,
+         [&] { RecordFile().open(path("plain/scheiben.dat"), Scheibe::Length); }},
+        {"a missing folder", path("fehlt/scheiben.dat"), 76,
+         [&] { RecordFile().open(path("fehlt/scheiben.dat"), Scheibe::Length); }},
+        {"opened twice", path("favoriten.dat"), 55, [&] { open.open(path("favoriten.dat"), Favorit::Length); }},
+        {"record number 0", path("favoriten.dat"), 63, [&] { (void)open.read<Favorit>(0); }},
+        {"another record length", path("favoriten.dat"), 59, [&] { (void)open.read<Startnummer>(1); }},
+        {"an I/O error on writing", path("favoriten.dat"), 57,
+         [&] {
+             platform::setIoFaultHook([](platform::IoStep step, const QString&, qint64&) {
+                 return step == platform::IoStep::Write ? EIO : 0;
+             });
+             open.write(1, Favorit{});
+         }},
+        {"a sync refused", path("favoriten.dat"), 75,
+         [&] {
+             platform::setIoFaultHook([](platform::IoStep step, const QString&, qint64&) {
+                 return step == platform::IoStep::Sync ? EACCES : 0;
+             });
+             open.sync();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int number = 0;
+        QString text;
+        try {
+            c.call();
+        } catch (const platform::RuntimeError& e) {
+            number = e.number();
+            text = e.description();
+        }
+        platform::setIoFaultHook({});
+        EXPECT_EQ(number, c.number);
+        EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(QDir::toNativeSeparators(c.file)))) << qPrintable(text);
+    }
 }
 
 TEST_F(RecordFileTest, GarbageFileOpensCountsAndReads)

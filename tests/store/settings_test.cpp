@@ -4,6 +4,7 @@
 #include "settings.h"
 #include "testbytes.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -157,15 +158,16 @@ TEST_F(SettingsTest, ForeignSectionsAndKeysSurvive)
     EXPECT_EQ(after.count("akt.Serie="), 2);
 }
 
-TEST_F(SettingsTest, UnwritableSettingsFileIsAFailureNotSilence)
+// One failure for the whole file, not one per key.
+TEST_F(SettingsTest, UnwritableSettingsFileIsOneFailureNotSilence)
 {
     QDir(dir.path()).mkdir(QStringLiteral("config.ini"));
     answers.setFallback(faultdesk::NextStatement);
     ini_readwrite(2);
-    ASSERT_EQ(answers.failures().size(), 14);
-    EXPECT_EQ(answers.failures()[0].procedure, QStringLiteral("rw_alpha"));
+    ASSERT_EQ(answers.failures().size(), 1);
+    EXPECT_EQ(answers.failures()[0].procedure, QStringLiteral("ini_readwrite"));
     EXPECT_EQ(answers.failures()[0].number, 75);
-    EXPECT_EQ(answers.failures()[13].procedure, QStringLiteral("rw_num"));
+    EXPECT_TRUE(QFileInfo(ini()).isDir());
 }
 
 TEST_F(SettingsTest, ProceduresRegisterInTheTrace)
