@@ -231,6 +231,8 @@ void Form1::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
     p.param(QStringLiteral("UnloadMode"), UnloadMode);
     p.param(QStringLiteral("Cancel"), Cancel);
     Cancel = 0;
+    // The records reach the disk before the settings that point at them.
+    p(50005, [&] { store::ProgramState::instance().syncFiles(); });
     p(50010, [&] { store::ini_readwrite(2); });
     // A file the system could not store shows when it is closed: closed here,
     // where the error dialog can still name it, not in the end path.

@@ -266,6 +266,60 @@ TEST_F(Form1Test, FileThatCannotBeClosedAtTheEndIsNamed)
     EXPECT_FALSE(ProgramState::instance().files.kassenbuch.isOpen());
 }
 
+// "Ende" on a full disk: one failure for "config.ini", whatever is answered,
+// the old file stays whole, and the program ends all the same.
+TEST_F(Form1Test, EndOnAFullDiskReportsTheSettingsOnce)
+{
+    const QByteArray old = "[Global]\r\nakt.Schie\xDF" "abend=2\r\n";
+    for (const faultdesk::Answer answer : {faultdesk::NextStatement, faultdesk::LeaveProcedure}) {
+        SCOPED_TRACE(int(answer));
+        faultdesk::ScopedAnswers local;
+        local.setFallback(answer);
+        ProgramState::instance().reset();
+        writeAll(path("config.ini"), old);
+        Form1 form;
+        form.Form_Load();
+        form.show();
+        ProgramState::instance().akt_abend = 5;
+        platform::setIoFaultHook([](platform::IoStep step, const QString& file, qint64&) {
+            return step == platform::IoStep::Write && file.contains(QLatin1String("config.ini")) ? ENOSPC : 0;
+        });
+        QTest::mouseClick(form.button("Command1"), Qt::LeftButton);
+        platform::setIoFaultHook({});
+        ASSERT_EQ(local.failures().size(), 1);
+        EXPECT_EQ(local.failures()[0].number, 61);
+        EXPECT_EQ(local.failures()[0].procedure, QStringLiteral("ini_readwrite"));
+        EXPECT_EQ(readAll(path("config.ini")), old);
+        EXPECT_EQ(local.endProgramCalls(), 1);
+        EXPECT_FALSE(ProgramState::instance().files.teilnehmer.isOpen());
+    }
+}
+
+// "Ende" syncs every record file before it replaces "config.ini": the
+// settings never point at records that are not on the disk.
+TEST_F(Form1Test, EndSyncsTheRecordFilesBeforeTheSettings)
+{
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    QStringList synced;
+    platform::setIoFaultHook([&](platform::IoStep step, const QString& file, qint64&) {
+        if (step == platform::IoStep::Sync)
+            synced << QFileInfo(file).fileName();
+        return 0;
+    });
+    QTest::mouseClick(form.button("Command1"), Qt::LeftButton);
+    platform::setIoFaultHook({});
+    EXPECT_TRUE(answers.failures().isEmpty());
+    const qsizetype settings = synced.indexOf(QStringLiteral("config.ini.neu"));
+    ASSERT_GE(settings, 0) << qPrintable(synced.join(u' '));
+    for (const char* name : RecordFiles) {
+        const qsizetype at = synced.indexOf(QString::fromLatin1(name));
+        EXPECT_GE(at, 0) << name;
+        EXPECT_LT(at, settings) << name;
+    }
+}
+
 TEST_F(Form1Test, FailingStartStepsGoThroughTheErrorDialog)
 {
     // "temp" cannot be made where a file of that name stands; the record file
