@@ -2,6 +2,8 @@
 #include "varoreporttestsupport.h"
 
 #include <QAccessible>
+#include <QScreen>
+#include <QWindow>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -686,6 +688,53 @@ TEST(DisplayDensity, SharpAtPixelRatio2)
         R"({"screens": [{"name": "dense", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "dpr": 2}]})",
         {{QStringLiteral("VARO_EXPECT_DPR"), QStringLiteral("2")}},
         QStringLiteral("DisplayTest.SurfaceAndThumbnailsAreSharpAtTheScreensPixelRatio"));
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// Small pages painted on one screen are painted anew when the window moves
+// to a screen of another pixel ratio: a kept picture of the old ratio would
+// be blown up there (or shrunk) and lose its sharp rules.
+TEST_F(DisplayTest, ThumbnailsFollowTheWindowToAScreenOfAnotherPixelRatio)
+{
+    if (!qEnvironmentVariableIsSet("VARO_TWO_SCREENS"))
+        GTEST_SKIP() << "runs on two screens of its own (DisplayDensity)";
+    QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    std::sort(screens.begin(), screens.end(),
+              [](QScreen* a, QScreen* b) { return a->devicePixelRatio() < b->devicePixelRatio(); });
+    ASSERT_LT(screens.at(0)->devicePixelRatio(), screens.at(1)->devicePixelRatio());
+    buildPages(1);
+    plant(crlf({"#startpage", "#line", "0", "5000", "11907", "5000", "", "", "#endpage"}));
+    report->winId();
+    report->windowHandle()->setScreen(screens.at(0)); // painted first at the lower ratio
+    report->show();
+    report->setThumbnailsVisible(true);
+    report->Refresh();
+    QWidget* strip = child("Thumbnails");
+    QRect small;
+    QMetaObject::invokeMethod(strip, "thumbnailRect", Q_RETURN_ARG(QRect, small), Q_ARG(int, 0));
+    auto ruleRows = [&](double ratio) {
+        const QImage image = strip->grab().toImage();
+        const int x = std::lround(small.center().x() * ratio);
+        return darkRows(image, x, std::lround((small.top() + 2) * ratio), std::lround((small.bottom() - 2) * ratio));
+    };
+    for (QScreen* screen : {screens.at(0), screens.at(1), screens.at(0)}) {
+        report->windowHandle()->setScreen(screen);
+        QTRY_COMPARE(strip->devicePixelRatioF(), screen->devicePixelRatio());
+        EXPECT_EQ(ruleRows(screen->devicePixelRatio()), 1) << screen->name().toStdString();
+    }
+}
+
+TEST(DisplayDensity, ThumbnailsSharpAfterAMoveToAnotherScreen)
+{
+    if (qEnvironmentVariableIsSet("VARO_TWO_SCREENS"))
+        GTEST_SKIP() << "inside the run on two screens";
+    const auto [exitCode, output] = runOnScreen(
+        R"({"screens": [{"name": "plain", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 96, "dpr": 1},
+                        {"name": "dense", "x": 1920, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "dpr": 2}]})",
+        {{QStringLiteral("VARO_TWO_SCREENS"), QStringLiteral("1")}},
+        QStringLiteral("DisplayTest.ThumbnailsFollowTheWindowToAScreenOfAnotherPixelRatio"));
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
