@@ -104,14 +104,17 @@ void ThumbnailStrip::resizeEvent(QResizeEvent* event)
 
 QImage ThumbnailStrip::thumbnail(int index)
 {
+    // Painted at the screen's density, so it stays sharp there; pictures of
+    // another screen's density (the window moved) are painted anew.
+    const qreal ratio = devicePixelRatioF();
+    if (!m_cache.empty() && m_cache.front().image.devicePixelRatio() != ratio)
+        m_cache.clear();
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->index == index) {
             m_cache.splice(m_cache.begin(), m_cache, it);
             return m_cache.front().image;
         }
     }
-    // Painted at the screen's density, so it stays sharp there.
-    const qreal ratio = devicePixelRatioF();
     const QSize size = thumbnailSize();
     QImage image(QSize(std::lround(size.width() * ratio), std::lround(size.height() * ratio)),
                  QImage::Format_ARGB32_Premultiplied);

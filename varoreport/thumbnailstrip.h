@@ -13,7 +13,8 @@ namespace varo {
 
 // The strip of small pages beside the page surface. It paints only the
 // small pages in view, each from its page's display list, once, at the
-// screen's density, and keeps a few of them for the next paint.
+// screen's density, and keeps a few of them for the next paint (until the
+// window moves to a screen of another density).
 class ThumbnailStrip : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int thumbnailsPainted READ thumbnailsPainted)
