@@ -1,7 +1,9 @@
 // The preview and printing of the control on the 1,000-page report of the
 // spool benchmark, each against its yardstick:
-// - build the report and show its last page, against Qt's QPrintPreviewWidget
-//   showing the same 1,000 pages painted with QPainter from the same records;
+// - as a host sees it: a new control, the report built, the window shown,
+//   the Last button clicked and page 1,000 painted, against Qt's
+//   QPrintPreviewWidget made, shown and turned to its last page, its 1,000
+//   pages painted with QPainter from the same records;
 // - one scroll step on page 1,000, against one repaint of that page from its
 //   display list;
 // - PrintIt of all pages to a PDF file, and ExportPDF of them, against
@@ -14,6 +16,7 @@
 #include "varoreport.h"
 #include "varoreportprinters.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -27,6 +30,7 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -124,27 +128,91 @@ void paintRecords(QPainter& painter, const Page& page, double pixelsPerTwip)
         painter.drawRect(QRectF(box.topLeft() * pixelsPerTwip, box.bottomRight() * pixelsPerTwip));
 }
 
-void BM_ControlBuildsAndShowsTheLastPage(benchmark::State& state)
-{
-    QImage screen(g_report->size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        buildReport(*g_report);
-        g_report->findChild<QToolButton*>(QStringLiteral("Cmd(8)"))->click();
-        g_report->render(&screen);
-    }
-    state.counters["page"] = g_report->CurrentPage();
-}
-BENCHMARK(BM_ControlBuildsAndShowsTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Counts the paint events a widget receives.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
 
-void BM_QPrintPreviewWidgetShowsTheLastPage(benchmark::State& state)
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Lets events run until the watched widget has painted once more; false
+// when it never does.
+bool untilPainted(const PaintWatch& watch)
+{
+    const int before = watch.paints;
+    for (int round = 0; round < 100000 && watch.paints == before; ++round)
+        QCoreApplication::processEvents();
+    return watch.paints != before;
+}
+
+using Clock = std::chrono::steady_clock;
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What a host and its user wait for: a new control is made, the report
+// built, the window shown and painted, the Last button clicked, and page
+// 1,000 painted. The phases are reported as counters (milliseconds).
+void BM_HostBuildsShowsAndGoesToTheLastPage_Control(benchmark::State& state)
+{
+    double build = 0, show = 0, last = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        auto* report = new varoreport;
+        report->setFontHeader(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+        report->setFontDetail(QFont(QStringLiteral("Arial"), 10));
+        report->resize(g_report->size());
+        buildReport(*report);
+        const Clock::time_point built = Clock::now();
+        const PaintWatch watch(report->findChild<QWidget*>(QStringLiteral("Prv")));
+        report->show();
+        if (!untilPainted(watch))
+            state.SkipWithError("the control did not paint");
+        const Clock::time_point shown = Clock::now();
+        report->findChild<QToolButton*>(QStringLiteral("Cmd(8)"))->click();
+        if (!untilPainted(watch))
+            state.SkipWithError("page 1,000 was not painted");
+        last += millisecondsSince(shown);
+        show += std::chrono::duration<double, std::milli>(shown - built).count();
+        build += std::chrono::duration<double, std::milli>(built - start).count();
+        state.PauseTiming();
+        if (report->CurrentPage() != Pages)
+            state.SkipWithError("not on the last page");
+        delete report;
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["build_ms"] = build / n;
+    state.counters["show_ms"] = show / n;
+    state.counters["last_ms"] = last / n;
+    buildReport(*g_report); // the other benchmarks' spool, which the deleted controls took along
+}
+BENCHMARK(BM_HostBuildsShowsAndGoesToTheLastPage_Control)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same with Qt's QPrintPreviewWidget: made, its pages painted with
+// QPainter from the same records when it asks for them, shown and painted,
+// then turned to its last page (what the Last button of QPrintPreviewDialog
+// does) and painted.
+void BM_HostBuildsShowsAndGoesToTheLastPage_QPrintPreviewWidget(benchmark::State& state)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(g_dir->filePath(QStringLiteral("preview.pdf")));
+    double show = 0, last = 0;
     for (auto _ : state) {
-        QPrintPreviewWidget preview(&printer);
-        preview.resize(g_report->size());
-        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [](QPrinter* p) {
+        const Clock::time_point start = Clock::now();
+        auto* preview = new QPrintPreviewWidget(&printer);
+        preview->resize(g_report->size());
+        QObject::connect(preview, &QPrintPreviewWidget::paintRequested, [](QPrinter* p) {
             QPainter painter(p);
             const double scale = p->resolution() / 1440.0;
             for (size_t i = 0; i < g_records.size(); ++i) {
@@ -153,14 +221,29 @@ void BM_QPrintPreviewWidgetShowsTheLastPage(benchmark::State& state)
                 paintRecords(painter, g_records[i], scale);
             }
         });
-        preview.updatePreview();
-        preview.setCurrentPage(Pages);
-        QImage screen(preview.size(), QImage::Format_RGB32);
-        preview.render(&screen);
-        state.counters["pages"] = preview.pageCount();
+        auto* view = preview->findChild<QAbstractScrollArea*>();
+        const PaintWatch watch(view ? view->viewport() : static_cast<QWidget*>(preview));
+        preview->show();
+        if (!untilPainted(watch))
+            state.SkipWithError("the preview did not paint");
+        const Clock::time_point shown = Clock::now();
+        preview->setCurrentPage(preview->pageCount());
+        if (!untilPainted(watch))
+            state.SkipWithError("page 1,000 was not painted");
+        last += millisecondsSince(shown);
+        show += std::chrono::duration<double, std::milli>(shown - start).count();
+        state.PauseTiming();
+        state.counters["pages"] = preview->pageCount();
+        if (preview->currentPage() != Pages)
+            state.SkipWithError("not on the last page");
+        delete preview;
+        state.ResumeTiming();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["show_ms"] = show / n;
+    state.counters["last_ms"] = last / n;
 }
-BENCHMARK(BM_QPrintPreviewWidgetShowsTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostBuildsShowsAndGoesToTheLastPage_QPrintPreviewWidget)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The visible part of the page surface, in the control's coordinates.
 QRect viewport()
@@ -352,7 +435,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter({
         // the other way round: how many times faster the control shows page 1,000
-        {std::string("BM_QPrintPreviewWidgetShowsTheLastPage"), std::string("BM_ControlBuildsAndShowsTheLastPage")},
+        {std::string("BM_HostBuildsShowsAndGoesToTheLastPage_QPrintPreviewWidget"),
+         std::string("BM_HostBuildsShowsAndGoesToTheLastPage_Control")},
         {std::string("BM_ControlScrollStepOnPage1000"), std::string("BM_RepaintPage1000FromItsDisplayList")},
         {std::string("BM_ControlPrintsAllPagesToPdf"), std::string("BM_RecordsStraightIntoQPdfWriter")},
         {std::string("BM_ControlExportsAllPagesToPdf"), std::string("BM_RecordsStraightIntoQPdfWriter")},
