@@ -143,7 +143,7 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
     // there (the page surface reports the failure when it shows that page).
     m_strip->pageAt = [this](int index) -> std::shared_ptr<const DisplayList> {
         try {
-            if (!m_index.refresh(Spool::instance().folder()))
+            if (!refreshIndex())
                 return nullptr;
             return pageList(shownNumber(m_cmbPage->itemText(index)));
         } catch (...) {
@@ -316,7 +316,7 @@ void PreviewDisplay::drawPage(int h, int v)
 {
     const int page = shownNumber(m_cmbPage->currentText());
     placeSurface(h, v);
-    if (!m_index.refresh(Spool::instance().folder())) {
+    if (!refreshIndex()) {
         m_prv->blank(); // no spool: a blank page, the scroll bars as they are
         return;
     }
@@ -328,6 +328,15 @@ void PreviewDisplay::drawPage(int h, int v)
     setScrollBars();
     if (list && list->errorNumber != 0)
         platform::raiseError(list->errorNumber, list->errorText);
+}
+
+bool PreviewDisplay::refreshIndex()
+{
+    Spool& spool = Spool::instance();
+    const SpoolFolder& folder = spool.folder(); // all written first
+    // The pages the control wrote itself are known without reading them.
+    const std::optional<PageIndex::Known> known = spool.knownPages();
+    return m_index.refresh(folder, known ? &*known : nullptr);
 }
 
 std::shared_ptr<const DisplayList> PreviewDisplay::pageList(int page)

@@ -81,6 +81,8 @@ private:
     void placeSurface(int h, int v);
     void setScrollBars();
     void scrollTo(QScrollBar* bar, int value);
+    // The page index brought up to date with the spool; false without one.
+    bool refreshIndex();
     std::shared_ptr<const DisplayList> pageList(int page);
     void selectPage(int index);
     void selectZoom(int index);

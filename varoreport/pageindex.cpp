@@ -96,7 +96,7 @@ void PageIndex::scanUpTo(int n)
         m_pages.back().end = m_size;
 }
 
-bool PageIndex::refresh(const SpoolFolder& folder)
+bool PageIndex::refresh(const SpoolFolder& folder, const Known* known)
 {
     const int fd = folder.openFile(SpoolFileName, O_RDONLY);
     if (fd < 0) {
@@ -132,7 +132,28 @@ bool PageIndex::refresh(const SpoolFolder& folder)
     m_folderPath = folder.path();
     if (m_open && !m_pages.empty())
         m_pages.back().end = m_scanned;
+    if (known && known->pages && m_scanned < size && known->dev == st.st_dev && known->ino == st.st_ino
+        && known->size == size)
+        adopt(*known);
     return true;
+}
+
+void PageIndex::adopt(const Known& known)
+{
+    // The tail that tells a later refresh whether the file was rewritten;
+    // one that is not what the writer wrote last (the file was rewritten to
+    // the same size) is scanned instead.
+    const qint64 keep = std::min<qint64>(TailBytes, known.size);
+    QByteArray tail;
+    if (!readFileRange(m_fd, known.size - keep, keep, tail) || tail != known.tail.right(keep))
+        return;
+    m_pages = *known.pages;
+    m_open = known.lastOpen && !m_pages.empty();
+    if (m_open)
+        m_pages.back().end = known.size;
+    m_pendingValues = 0;
+    m_scanned = known.size;
+    m_tail = tail;
 }
 
 void PageIndex::scan(const QByteArray& data, qint64 offset)

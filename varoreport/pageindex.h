@@ -22,10 +22,23 @@ public:
         bool closed = false;
     };
 
+    // The pages someone already knows of a file (the spool's writer of the
+    // file it writes), counted by the same rules; an open last page runs to
+    // the end of the file.
+    struct Known {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        qint64 size = 0;
+        const std::vector<Page>* pages = nullptr;
+        bool lastOpen = false;
+        QByteArray tail; // the file's last bytes as written (up to 64)
+    };
+
     // Brings the index up to date with the spool in folder; false when there
     // is no spool file. Throws the file errors of reading it. The file is
-    // read as far as the pages asked for need.
-    bool refresh(const SpoolFolder& folder);
+    // read as far as the pages asked for need; pages known for the file as
+    // it is now are taken instead of reading it.
+    bool refresh(const SpoolFolder& folder, const Known* known = nullptr);
     // Reads bytes [start, end) of the spool opened by the last refresh.
     QByteArray read(const Page& page) const;
 
@@ -42,6 +55,7 @@ public:
 
 private:
     void restart();
+    void adopt(const Known& known);
     void scan(const QByteArray& data, qint64 offset);
     void scanUpTo(int n);
 

@@ -42,6 +42,11 @@ QString spoolName()
     return QString::fromLatin1(SpoolFileName);
 }
 
+bool isPageCommand(QByteArrayView line, QByteArrayView name)
+{
+    return line.size() == name.size() && qstrnicmp(line.data(), name.data(), line.size()) == 0;
+}
+
 } // namespace
 
 Spool::~Spool()
@@ -120,6 +125,8 @@ void Spool::ensureFileOpen(bool checkDisk)
                              QStringLiteral("%1%2 is not a regular file").arg(m_folder.path(), spoolName()));
     }
     m_fd = fd;
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
     m_fileSize = st.st_size;
     m_scanLive = false;
 }
@@ -189,12 +196,18 @@ void Spool::endCallSlowly()
             ensureFolder(marks.isEmpty() ? Check::Open : Check::Environment);
         ensureFileOpen(false);
         if (m_scanLive && !marks.isEmpty()) {
-            // Whole records of our own: only their page lines change the count.
-            for (const char mark : marks) {
-                if (mark == 's')
+            // Whole records of our own: only their page lines change the
+            // count. The buffer goes to the file's end.
+            const std::vector<qsizetype>& at = m_records.pageMarkOffsets();
+            for (qsizetype i = 0; i < marks.size(); ++i) {
+                const qint64 line = m_fileSize + at[size_t(i)];
+                if (marks[i] == 's') {
                     ++m_scan.count;
-                else
+                    noteStartPage(m_scan, line, line + qint64(sizeof "#startpage\r\n" - 1));
+                } else {
                     m_scan.entries.append(QString::number(m_scan.count));
+                    noteEndPage(m_scan, line);
+                }
             }
         }
         // A page is in the file when its footer returns, and readers (another
@@ -247,6 +260,8 @@ void Spool::writeBuffer(bool checkDisk, qsizetype end)
             abandonCall();
         raiseFileError(error, QStringLiteral("Cannot write %1%2").arg(m_folder.path(), spoolName()));
     }
+    if (m_scanLive)
+        keepTail(m_records.bytes().first(end));
     m_records.removeFront(end);
     if (m_callStart >= 0)
         m_callStart = std::max<qsizetype>(0, m_callStart - end);
@@ -276,7 +291,24 @@ void Spool::deleteTempFiles()
     m_folder.deleteTempFiles();
 }
 
-void Spool::scanLine(PageScan& scan, QByteArrayView line)
+void Spool::noteStartPage(PageScan& scan, qint64 at, qint64 next)
+{
+    if (scan.pageOpen)
+        scan.pages.back().end = at;
+    scan.pages.push_back(PageIndex::Page{next, next, false});
+    scan.pageOpen = true;
+}
+
+void Spool::noteEndPage(PageScan& scan, qint64 at)
+{
+    if (!scan.pageOpen)
+        return;
+    scan.pages.back().end = at;
+    scan.pages.back().closed = true;
+    scan.pageOpen = false;
+}
+
+void Spool::scanLine(PageScan& scan, QByteArrayView line, qint64 at, qint64 next)
 {
     if (line.endsWith('\r'))
         line.chop(1);
@@ -284,6 +316,8 @@ void Spool::scanLine(PageScan& scan, QByteArrayView line)
         --scan.pendingValues;
         return;
     }
+    // The page list counts its own spelling; the page index takes the
+    // commands in any case.
     if (line == "#startpage") {
         ++scan.count;
     } else if (line == "#endpage") {
@@ -293,6 +327,10 @@ void Spool::scanLine(PageScan& scan, QByteArrayView line)
         if (values > 0)
             scan.pendingValues = values;
     }
+    if (isPageCommand(line, "#startpage"))
+        noteStartPage(scan, at, next);
+    else if (isPageCommand(line, "#endpage"))
+        noteEndPage(scan, at);
 }
 
 void Spool::scanLines(PageScan& scan, QByteArrayView data)
@@ -302,9 +340,28 @@ void Spool::scanLines(PageScan& scan, QByteArrayView data)
         qsizetype end = data.indexOf('\n', start);
         if (end < 0)
             end = data.size(); // a last line without its line end counts as well
-        scanLine(scan, data.sliced(start, end - start));
+        scanLine(scan, data.sliced(start, end - start), start, end + 1);
         start = end + 1;
     }
+}
+
+std::optional<PageIndex::Known> Spool::knownPages() const
+{
+    if (!m_scanLive || m_fd < 0 || !m_records.isEmpty() || m_pendingErrorNumber != 0)
+        return std::nullopt;
+    return PageIndex::Known{m_dev, m_ino, qint64(m_fileSize), &m_scan.pages, m_scan.pageOpen, m_fileTail};
+}
+
+void Spool::keepTail(QByteArrayView written)
+{
+    constexpr qsizetype TailBytes = 64;
+    if (written.size() >= TailBytes) {
+        m_fileTail = written.last(TailBytes).toByteArray();
+        return;
+    }
+    m_fileTail.append(written.data(), written.size());
+    if (m_fileTail.size() > TailBytes)
+        m_fileTail.remove(0, m_fileTail.size() - TailBytes);
 }
 
 bool Spool::fileUnchanged() const
@@ -337,6 +394,8 @@ void Spool::rescanFile()
                  && data.size() == st.st_size && (data.isEmpty() || data.endsWith('\n'))
                  && m_scan.pendingValues == 0;
     m_fileSize = data.size();
+    m_fileTail.clear();
+    keepTail(data);
 }
 
 const QStringList& Spool::pageList()

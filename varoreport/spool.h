@@ -1,10 +1,12 @@
 #pragma once
+#include "pageindex.h"
 #include "spoolfolder.h"
 #include "spoolformat.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <sys/types.h>
 
 // The spool file "page$.tmp", shared by every control of the process (and of
@@ -81,6 +83,10 @@ public:
     // Grows by one each time the page list was counted anew; while it stays
     // the same, the list has only been added to.
     quint64 pageListGeneration() const { return m_scanGeneration; }
+    // Where the file's pages lie, as the preview's page index counts them,
+    // while they are counted on in memory and all is written: the preview
+    // then need not read a long report through to find its last page.
+    std::optional<PageIndex::Known> knownPages() const;
 
     // Saves picture bytes as a new "page$NNNNNN.tmp" (six digits) and returns its path.
     QString saveImageCopy(const QByteArray& bytes);
@@ -115,19 +121,30 @@ private:
     void throwPendingError();
     void flushLater();
     bool fileUnchanged() const;
+    // Notes the last bytes of what was just written at the file's end.
+    void keepTail(QByteArrayView written);
     void rescanFile();
 
     struct PageScan {
         int count = 0;
         int pendingValues = 0;
         QStringList entries;
+        // The page index's view of the same lines (its commands in any case).
+        std::vector<PageIndex::Page> pages;
+        bool pageOpen = false;
     };
-    static void scanLine(PageScan& scan, QByteArrayView line);
+    // A line starting at byte `at` of the file, the next one at `next`.
+    static void scanLine(PageScan& scan, QByteArrayView line, qint64 at, qint64 next);
     static void scanLines(PageScan& scan, QByteArrayView data);
+    static void noteStartPage(PageScan& scan, qint64 at, qint64 next);
+    static void noteEndPage(PageScan& scan, qint64 at);
 
     SpoolFolder m_folder;
     int m_fd = -1;
+    dev_t m_dev = 0;          // the file open as m_fd
+    ino_t m_ino = 0;
     off_t m_fileSize = 0;     // size of the file after our last write, as far as we know
+    QByteArray m_fileTail;    // its last bytes then (up to 64), while m_scanLive
     SpoolRecords m_records;   // the buffer: records not yet written
     qsizetype m_callStart = -1; // where the open building call's records begin
     bool m_flushPosted = false;

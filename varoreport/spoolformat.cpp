@@ -320,12 +320,14 @@ void SpoolRecords::removeFront(qsizetype count)
 void SpoolRecords::startPage()
 {
     followLocale(); // the separator of the page's numbers
+    m_pageMarkOffsets.push_back(m_size);
     raw("#startpage");
     m_pageMarks.append('s');
 }
 
 void SpoolRecords::endPage()
 {
+    m_pageMarkOffsets.push_back(m_size);
     raw("#endpage");
     m_pageMarks.append('e');
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 // The spool's text format: command lines beginning with "#", each followed by
 // a fixed number of value lines; CR LF; Windows-1252; twips as single floats.
@@ -71,14 +72,18 @@ public:
     void setDecimalPoint(QByteArrayView decimalPoint);
 
     void command(QByteArrayView command) { raw(command); }
-    // "#startpage" and "#endpage", noted in pageMarks() as 's' and 'e'.
+    // "#startpage" and "#endpage", noted in pageMarks() as 's' and 'e', and
+    // where each line begins in the lines in pageMarkOffsets().
     void startPage();
     void endPage();
     const QByteArray& pageMarks() const { return m_pageMarks; }
+    const std::vector<qsizetype>& pageMarkOffsets() const { return m_pageMarkOffsets; }
     void clearPageMarks()
     {
-        if (!m_pageMarks.isEmpty())
+        if (!m_pageMarks.isEmpty()) {
             m_pageMarks.resize(0);
+            m_pageMarkOffsets.clear();
+        }
     }
     void number(float value);
     void integer(qint64 value);
@@ -113,6 +118,7 @@ public:
     {
         m_size = 0;
         m_pageMarks.resize(0);
+        m_pageMarkOffsets.clear();
     }
 
 private:
@@ -158,6 +164,7 @@ private:
     static constexpr int NumberCacheSize = 512; // two ways in 256 sets
     std::unique_ptr<CachedNumber[]> m_numbers{new CachedNumber[NumberCacheSize]};
     QByteArray m_pageMarks;
+    std::vector<qsizetype> m_pageMarkOffsets;
     // Consecutive text records mostly share one font: keep its lines.
     SpoolFont m_lastFont;
     QByteArray m_lastFontLines;

@@ -496,6 +496,52 @@ TEST_F(DisplayTest, PaintedPageCoversTheSurfaceAtTheScreensDpi)
     }
 }
 
+// Every page shows its own lines, also where a text reads like a page line
+// and where a header came without its footer (that page ends where the
+// next one starts and gets no entry of its own).
+TEST_F(DisplayTest, EachPageShowsItsOwnLines)
+{
+    auto page = [&](const QString& number, const QStringList& lines, bool footer = true) {
+        report->PrintHeader(QStringLiteral("Kopf"), QStringLiteral("Seite ") + number);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            report->PrintText(2, 5 + float(i), lines[i]);
+        if (footer)
+            report->PrintFooter();
+    };
+    page(QStringLiteral("1"), {QStringLiteral("eins")});
+    page(QStringLiteral("2"), {QStringLiteral("#endpage"), QStringLiteral("#STARTPAGE"), QStringLiteral("zwei")});
+    page(QStringLiteral("3"), {QStringLiteral("drei")}, false);
+    page(QStringLiteral("4"), {QStringLiteral("vier")});
+    for (int i = 5; i <= 40; ++i)
+        page(QString::number(i), {QStringLiteral("Zeile %1").arg(i)});
+    report->show();
+    ASSERT_EQ(report->pageList().mid(0, 4), (QStringList{"1", "2", "4", "5"}));
+    ASSERT_EQ(report->Pages(), 40);
+
+    const struct {
+        int entry;
+        QStringList shown;
+        QStringList notShown;
+    } cases[] = {
+        {38, {QStringLiteral("Seite 40"), QStringLiteral("Zeile 40")}, {QStringLiteral("Zeile 39")}},
+        {0, {QStringLiteral("Seite 1"), QStringLiteral("eins")}, {QStringLiteral("zwei")}},
+        {1, {QStringLiteral("#endpage"), QStringLiteral("#STARTPAGE"), QStringLiteral("zwei")}, {QStringLiteral("eins")}},
+        {2, {QStringLiteral("Seite 4"), QStringLiteral("vier")}, {QStringLiteral("drei"), QStringLiteral("Seite 3")}},
+        {20, {QStringLiteral("Seite 22"), QStringLiteral("Zeile 22")}, {QStringLiteral("Zeile 21"), QStringLiteral("Zeile 23")}},
+    };
+    // The last page first, as a user who jumps there.
+    QTest::mouseClick(cmd(BTVLast), Qt::LeftButton);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        cmbPage()->setCurrentIndex(c.entry);
+        const QStringList shown = texts(record());
+        for (const QString& text : c.shown)
+            EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+        for (const QString& text : c.notShown)
+            EXPECT_FALSE(shown.contains(text)) << text.toStdString();
+    }
+}
+
 // Runs one test of this binary in a process of its own on the offscreen
 // screen `screen` describes (its density is chosen when the application
 // starts); `extra` adds variables. Returns the run's exit code and output.
