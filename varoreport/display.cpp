@@ -1,6 +1,7 @@
 #include "display.h"
 
 #include "cprinterdialog.h"
+#include "pagebox.h"
 #include "pagelistmodel.h"
 #include "previewsurface.h"
 #include "printing.h"
@@ -85,7 +86,7 @@ PreviewDisplay::PreviewDisplay(varoreport* control, float& paperWidth, float& pa
     // A button beyond the classic row stays hidden until a host shows it.
     m_cmd[BTVSavePdf]->setVisible(false);
 
-    m_cmbPage = new QComboBox(control);
+    m_cmbPage = new PageBox(control);
     m_cmbPage->setObjectName(QStringLiteral("CmbPage"));
     m_pageEntries = new PageListModel(m_cmbPage);
     m_cmbPage->setModel(m_pageEntries);
