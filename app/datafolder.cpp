@@ -1,5 +1,6 @@
 #include "datafolder.h"
 
+#include "dataplaces.h"
 #include "fileutil.h"
 #include "messagebox.h"
 #include "volumes.h"
@@ -30,13 +31,31 @@ QString endsProgram(const QString& text)
 QString chooseDataFolder(const QString& argument, const QString& workingDirectory,
                          const QString& homeDirectory)
 {
+    platform::DataPlaces places;
+    places.reserved = {homeDirectory, QDir::rootPath()};
+    places.own = QDir::cleanPath(canonicalOrClean(homeDirectory) + QLatin1Char('/') + QLatin1String(OwnDataFolderName));
+    return chooseDataFolder(argument, workingDirectory, places);
+}
+
+QString chooseDataFolder(const QString& argument, const QString& workingDirectory,
+                         const platform::DataPlaces& places)
+{
+    if (argument.isEmpty() && !places.portable.isEmpty())
+        return QDir::cleanPath(places.portable);
     const QString chosen = argument.isEmpty()
         ? QDir::cleanPath(workingDirectory)
         : QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
-    const QString home = canonicalOrClean(homeDirectory);
+    const Qt::CaseSensitivity cs = platform::fileNameCase();
     const QString seen = canonicalOrClean(chosen);
-    if (seen == home || seen == QDir::rootPath())
-        return QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(OwnDataFolderName));
+    for (const QString& reserved : places.reserved) {
+        if (seen.compare(canonicalOrClean(reserved), cs) == 0)
+            return places.own;
+    }
+    for (const QString& tree : places.reservedTrees) {
+        const QString top = canonicalOrClean(tree);
+        if (seen.compare(top, cs) == 0 || seen.startsWith(top + QLatin1Char('/'), cs))
+            return places.own;
+    }
     return chosen;
 }
 
@@ -84,10 +103,12 @@ bool enterDataFolderFromCommandLine(const QStringList& arguments, const QList<QB
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Zielkasse V1.0: Kassenbuch der Schießabende"));
+    const platform::DataPlaces places = platform::dataPlaces(QLatin1String(OwnDataFolderName));
     parser.addPositionalArgument(QStringLiteral("DATENORDNER"),
                                  QStringLiteral("Ordner mit den Dateien des Vereins (sonst der "
-                                                "Startordner, oder ~/Zielkasse beim Start im "
-                                                "Persönlichen Ordner)."),
+                                                "Startordner, oder %1 beim Start im "
+                                                "Persönlichen Ordner).")
+                                     .arg(places.ownShown),
                                  QStringLiteral("[DATENORDNER]"));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -126,12 +147,11 @@ bool enterDataFolderFromCommandLine(const QStringList& arguments, const QList<QB
         return false;
     }
 
-    const QString home = QDir::homePath();
-    const QString folder = chooseDataFolder(positional.value(0), QDir::currentPath(), home);
-    // The program's own folder is made on the first start without a word; a
-    // folder the user named may be a stick that is not there.
-    const bool ownFolder =
-        folder == QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(OwnDataFolderName));
+    const QString folder = chooseDataFolder(positional.value(0), QDir::currentPath(), places);
+    // The program's own folder (or a portable copy's) is made on the first
+    // start without a word; a folder the user named may be a stick that is
+    // not there.
+    const bool ownFolder = folder == places.own || (!places.portable.isEmpty() && folder == places.portable);
     if (const auto message = enterDataFolder(folder, !ownFolder)) {
         if (!message->isEmpty())
             platform::MessageBoxes::error(nullptr, *message);

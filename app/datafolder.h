@@ -1,4 +1,6 @@
 #pragma once
+#include "dataplaces.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +17,11 @@ inline constexpr const char* OwnDataFolderName = "Zielkasse";
 // the user's own: for those it is <home>/Zielkasse. The result is absolute.
 QString chooseDataFolder(const QString& argument, const QString& workingDirectory,
                          const QString& homeDirectory);
+// The same with the system's places: a folder of `reserved` (or within one of
+// `reservedTrees`) gives `own`; a portable copy started without an argument
+// keeps its files in `portable`. Names compare as the system compares them.
+QString chooseDataFolder(const QString& argument, const QString& workingDirectory,
+                         const platform::DataPlaces& places);
 
 // Makes the folder when it is missing (with any missing parents) and makes it
 // the working directory. A missing folder beneath a place where a stick or a

@@ -7,6 +7,7 @@
 #include "numbers.h"
 #include "printers.h"
 #include "procedure.h"
+#include "systemversion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sys/utsname.h>
 
 #ifndef RL_VERSION_MAJOR
 #define RL_VERSION_MAJOR 1
@@ -61,17 +61,6 @@ QString platformName(int id)
     default:
         return QString();
     }
-}
-
-// Leading decimal number of a text and the rest after it ("0-13-amd64" -> 0, "-13-amd64").
-int takeNumber(QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    const int value = text.left(i).toInt();
-    text = text.mid(i);
-    return value;
 }
 
 // Every procedure comes here. Asking for the local time each time costs a look at
@@ -129,25 +118,15 @@ QString LPSTRToVBString(const QString& text)
 SystemInfo SystemInfo::query()
 {
     SystemInfo info;
-    struct utsname uts;
-    if (uname(&uts) != 0)
+    const platform::SystemVersion version = platform::systemVersion();
+    if (version.platformId < 0)
         return info;
-    // Linux is none of the three platform identifiers the protocol names.
-    info.platformId = 3;
-    QString release = QString::fromLocal8Bit(uts.release);
-    info.major = takeNumber(release);
-    if (release.startsWith(QLatin1Char('.'))) {
-        release.remove(0, 1);
-        info.minor = takeNumber(release);
-    }
-    if (release.startsWith(QLatin1Char('.'))) {
-        release.remove(0, 1);
-        info.build = takeNumber(release) & 0xFFFF;
-    }
+    info.platformId = version.platformId;
+    info.major = version.major;
+    info.minor = version.minor;
+    info.build = version.build & 0xFFFF;
     // The service-pack text: a 128-character buffer, NUL terminated.
-    QString text = QString::fromLocal8Bit(uts.sysname) + QLatin1Char(' ')
-        + QString::fromLocal8Bit(uts.release) + QLatin1Char(' ') + QString::fromLocal8Bit(uts.version);
-    text = text.left(127);
+    QString text = version.detail.left(127);
     text.append(QChar(0));
     info.servicePack = text;
     return info;

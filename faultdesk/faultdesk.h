@@ -37,8 +37,8 @@ struct SystemInfo {
     int build = 0;
     QString servicePack;
 
-    // uname(): the kernel release gives major.minor and the build, the rest goes
-    // into the service-pack text.
+    // The system's version (on Linux the kernel release gives major.minor and
+    // the build, the rest of uname() goes into the service-pack text).
     static SystemInfo query();
 };
 

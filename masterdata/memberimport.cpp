@@ -23,9 +23,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace masterdata {
 namespace {
@@ -59,12 +56,7 @@ constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
 void syncFolderOf(const QString& path)
 {
-    QString folder = QFileInfo(path).absolutePath();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    platform::syncFolder(QFileInfo(path).absolutePath());
 }
 
 QString temporaryNameOf(const QString& path)
@@ -469,15 +461,12 @@ LineReader::~LineReader()
 void LineReader::open(const QString& path)
 {
     close();
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        raiseFromErrno(errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    int fd = -1;
+    if (const int error = platform::openFile(path, platform::OpenMode::Read, fd))
+        raiseFromErrno(error);
+    platform::FileStatus st;
+    if (platform::statusOf(fd, st) != 0 || st.folder) {
+        platform::closeQuietly(fd);
         platform::raiseError(platform::ErrPathFileAccess);
     }
     m_fd = fd;
@@ -488,8 +477,7 @@ void LineReader::open(const QString& path)
 
 void LineReader::close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    platform::closeQuietly(m_fd);
     m_fd = -1;
     m_buffer.clear();
     m_pos = 0;
@@ -506,12 +494,8 @@ bool LineReader::fill()
     }
     const qsizetype had = m_buffer.size();
     m_buffer.resize(had + ReadBlock);
-    ssize_t n;
-    do {
-        n = ::read(m_fd, m_buffer.data() + had, size_t(ReadBlock));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        const int error = errno;
+    qint64 n = 0;
+    if (const int error = platform::readFile(m_fd, m_buffer.data() + had, ReadBlock, -1, n)) {
         m_buffer.resize(had);
         raiseFromErrno(error);
     }
@@ -569,56 +553,38 @@ bool LineReader::next(QString& line)
 
 bool looksBinary(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    int fd = -1;
+    if (platform::openFile(path, platform::OpenMode::Read, fd) != 0)
         return false;
     char block[ReadBlock];
     bool nul = false;
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        qint64 n = 0;
+        if (platform::readFile(fd, block, sizeof block, -1, n) != 0 || n == 0)
             break;
         if (std::memchr(block, '\0', size_t(n))) {
             nul = true;
             break;
         }
     }
-    ::close(fd);
+    platform::closeQuietly(fd);
     return nul;
 }
 
 QString writeTemporary(const QString& path, const QByteArray& content)
 {
     const QString temporary = temporaryNameOf(path);
-    const QByteArray tmpName = QFile::encodeName(temporary);
-    int fd;
-    do {
-        fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        raiseFromErrno(errno, path);
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(tmpName.constData());
+    int fd = -1;
+    if (const int error = platform::openFile(temporary, platform::OpenMode::CreateOrTruncate, fd))
         raiseFromErrno(error, path);
-    };
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(tmpName.constData());
+    int error = platform::writeAll(fd, temporary, content.constData(), content.size());
+    if (!error)
+        error = platform::syncFile(fd, temporary);
+    const int closeError = platform::closeFile(fd, temporary);
+    if (!error)
+        error = closeError;
+    if (error) {
+        platform::removeFile(temporary);
         raiseFromErrno(error, path);
     }
     return temporary;
@@ -626,10 +592,9 @@ QString writeTemporary(const QString& path, const QByteArray& content)
 
 void renameOver(const QString& temporary, const QString& path)
 {
-    const QByteArray tmpName = QFile::encodeName(temporary);
-    if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(tmpName.constData());
+    // The program may still have the old file open; the rename replaces it all the same.
+    if (const int error = platform::renameFile(temporary, path)) {
+        platform::removeFile(temporary);
         raiseFromErrno(error);
     }
     syncFolderOf(path);

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <unistd.h>
 
 namespace platform {
 
@@ -30,26 +28,6 @@ QString VBGETPATHFROMFILE(const QString& path)
     if (slash < 0)
         return QString();
     return path.left(slash + 1);
-}
-
-} // namespace platform
-
-namespace platform {
-
-QByteArray workingDirectoryBytes()
-{
-    QByteArray buffer(4096, Qt::Uninitialized);
-    while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
-        if (errno != ERANGE)
-            return QByteArray();
-        buffer.resize(buffer.size() * 2);
-    }
-    return QByteArray(buffer.constData());
-}
-
-bool nameSurvivesDecoding(const QByteArray& name)
-{
-    return QFile::encodeName(QFile::decodeName(name)) == name;
 }
 
 } // namespace platform

@@ -4,12 +4,14 @@
 #include <functional>
 
 // Handing a file to the user's mail program: a new message with the file
-// attached, through the desktop's xdg-email.
+// attached, through the desktop's xdg-email (on Windows through Simple MAPI,
+// MAPISendMailW of the mail program that registered itself).
 namespace platform::mail {
 
 // Opens the mail program with a new message "subject" carrying `attachment`.
 // `failed` runs (now, or later from the event loop) when no mail program
-// could be started; nothing runs when one was.
+// could be started; nothing runs when one was (or the user closed its
+// window unsent).
 void composeWithAttachment(const QString& subject, const QString& attachment, std::function<void()> failed);
 
 // A new folder for a file handed to the mail program, in `tempFolder` (the

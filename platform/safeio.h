@@ -1,14 +1,23 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <functional>
+
+// Windows' C library has no errno value for an exceeded disk quota; its
+// Winsock counterpart's number stands in for it there.
+#ifndef EDQUOT
+#define EDQUOT 10069
+#endif
 
 // The system calls that change files, checked to the last step, with a hook
 // through which tests make any of them fail.
 //
-// Every function returns 0 or the errno value of the call that failed. A write
-// is complete only when all its bytes went through; a whole file is replaced
-// only when every write, the sync and the close of its temporary succeeded.
+// Every function returns 0 or the errno value of the call that failed (on
+// Windows its system error translated to that value). A write is complete only
+// when all its bytes went through; a whole file is replaced only when every
+// write, the sync and the close of its temporary succeeded. A file is a C
+// runtime descriptor on every system, so QFile::handle() works here too.
 namespace platform {
 
 enum class IoStep { Write, Sync, Close, Rename, MakeFolder, Truncate };
@@ -32,6 +41,43 @@ int renameFile(const QString& from, const QString& to);
 int makeFolder(const QString& path);
 // Makes renames and new entries in a folder survive a power cut (best effort).
 void syncFolder(const QString& folder);
+
+// The calls below are never failed by the hook.
+enum class OpenMode {
+    Read,             // an existing file, for reading
+    ReadWrite,        // for reading and writing; made empty when missing
+    CreateNew,        // a new file for writing; EEXIST when the name is taken
+    CreateOrTruncate, // for writing; made, or emptied when there
+};
+// Opens `path` (not inherited by child processes); `permissions` (0644 ...)
+// apply to a file made new. EISDIR for a folder. Others may read, write,
+// rename and delete the file while it is open, as on POSIX.
+int openFile(const QString& path, OpenMode mode, int& fd, int permissions = 0666);
+// Reads up to `length` bytes at `offset` (or at the current position for -1);
+// `got` is 0 at the end of the file.
+int readFile(int fd, char* data, qint64 length, qint64 offset, qint64& got);
+
+struct FileStatus {
+    bool exists = false;
+    bool regular = false;
+    bool folder = false;
+    qint64 size = 0;
+    int permissions = 0;     // 0644 ...; on Windows 0444 for a read-only file, else 0666
+    qint64 accessedNs = 0;   // since 1970
+    qint64 modifiedNs = 0;
+};
+int statusOf(int fd, FileStatus& status);
+// Follows links; `exists` false when there is nothing (or nothing readable).
+FileStatus statusOf(const QString& path);
+// Gives the file the access and modification times of `like`.
+int setTimes(int fd, const FileStatus& like);
+// Syncs without the hook and without a word (after a failure already reported).
+void syncQuietly(int fd);
+void closeQuietly(int fd);
+int removeFile(const QString& path);
+
+// Whether the error means no room is left (full disk, quota, file too big).
+bool isDiskFull(int error);
 
 // Replaces `path` with `content`: written to replacementName(path), synced,
 // closed and renamed over `path`. On any failure the temporary is removed and

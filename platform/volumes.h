@@ -18,10 +18,13 @@ bool driveIsFull(const QString& folder);
 // The place where a USB stick or a network share would be mounted, when
 // making `folder` now would make it beneath that place on the wrong drive:
 // a mount point of /etc/fstab, or a folder directly under /media, /mnt,
-// /media/<user> or /run/media/<user>, that is missing or not mounted. Empty
-// when making `folder` lands where it is meant to.
+// /media/<user> or /run/media/<user>, that is missing or not mounted. On
+// Windows the folder's drive letter that is missing or has no medium in it
+// ("E:/"), or its network share that cannot be reached ("//server/share").
+// Empty when making `folder` lands where it is meant to.
 QString unmountedPlaceAbove(const QString& folder);
-// The same with the given mount points instead of those of /etc/fstab.
+// The same with the given mount points instead of those of /etc/fstab (on
+// Windows in addition to the drive or share).
 QString unmountedPlaceAbove(const QString& folder, const QStringList& mountPoints);
 
 } // namespace platform

@@ -11,9 +11,6 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 namespace {
@@ -83,24 +80,24 @@ QList<Backup> backupsInOrderOfMaking(const QString& folder)
 struct Stat {
     bool exists = false;
     qint64 size = 0;
-    struct timespec mtime {};
+    qint64 mtime = 0;
 };
 
 Stat statOf(const QString& path)
 {
     Stat st;
-    struct stat s;
-    if (::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode)) {
+    const platform::FileStatus s = platform::statusOf(path);
+    if (s.exists && s.regular) {
         st.exists = true;
-        st.size = s.st_size;
-        st.mtime = s.st_mtim;
+        st.size = s.size;
+        st.mtime = s.modifiedNs;
     }
     return st;
 }
 
 bool sameTime(const Stat& a, const Stat& b)
 {
-    return a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+    return a.mtime == b.mtime;
 }
 
 bool sameBytes(const QString& a, const QString& b)
@@ -132,9 +129,9 @@ int writeMarker(const QString& folder, qint64 number, const QDateTime& made)
     const QString path = QDir(folder).filePath(MarkerName);
     const QByteArray text = "nr=" + QByteArray::number(number) + "\r\nzeit="
                             + made.toString(Qt::ISODate).toLatin1() + "\r\n";
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno;
+    int fd = -1;
+    if (const int error = platform::openFile(path, platform::OpenMode::CreateNew, fd, 0644))
+        return error;
     int error = platform::writeAll(fd, path, text.constData(), text.size());
     if (!error)
         error = platform::syncFile(fd, path);
@@ -185,42 +182,33 @@ void prune(const QString& folder, const QDateTime& now, const QList<Backup>& bac
 // Copies one file with its modification time; 0 or the errno of the failure.
 int copyFile(const QString& from, const QString& to)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st;
-    if (::fstat(in, &st) != 0) {
-        const int error = errno;
-        ::close(in);
+    int in = -1;
+    if (const int error = platform::openFile(from, platform::OpenMode::Read, in))
+        return error;
+    platform::FileStatus st;
+    if (const int error = platform::statusOf(in, st)) {
+        platform::closeQuietly(in);
         return error;
     }
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0666);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
+    int out = -1;
+    if (const int error = platform::openFile(to, platform::OpenMode::CreateNew, out, st.permissions & 0666)) {
+        platform::closeQuietly(in);
         return error;
     }
     int error = 0;
     QByteArray block(256 * 1024, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = ::read(in, block.data(), size_t(block.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
+        qint64 n = 0;
+        if ((error = platform::readFile(in, block.data(), block.size(), -1, n)))
             break;
-        }
         if (n == 0)
             break;
         if ((error = platform::writeAll(out, to, block.constData(), n)))
             break;
     }
-    ::close(in);
-    if (!error) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (::futimens(out, times) != 0)
-            error = errno;
-    }
+    platform::closeQuietly(in);
+    if (!error)
+        error = platform::setTimes(out, st);
     if (!error)
         error = platform::syncFile(out, to);
     const int closeError = platform::closeFile(out, to);

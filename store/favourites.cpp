@@ -2,29 +2,14 @@
 
 #include "programstate.h"
 #include "runtimeerror.h"
+#include "safeio.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace store {
-namespace {
-
-// Makes a rename in the folder survive a power cut.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 void compactFavourites(ProgramState& state, int32_t mitgliedsnr)
 {
@@ -53,12 +38,13 @@ void compactFavourites(ProgramState& state, int32_t mitgliedsnr)
         }
     }
 
-    if (::rename(QFile::encodeName(neuPath).constData(), QFile::encodeName(datPath).constData()) != 0) {
-        const int error = errno;
+    // The program still has the old file open; the rename replaces it all the same.
+    if (const int error = platform::renameFile(neuPath, datPath)) {
         QFile::remove(neuPath);
         platform::raiseError(error == ENOENT ? platform::ErrFileNotFound : platform::ErrPathFileAccess);
     }
-    syncFolder(state.datenpfad.isEmpty() ? QStringLiteral(".") : state.datenpfad);
+    // Makes the rename survive a power cut.
+    platform::syncFolder(state.datenpfad.isEmpty() ? QStringLiteral(".") : state.datenpfad);
 
     // The open handle still names the old file.
     state.open<Favorit>();

@@ -9,9 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 namespace {
@@ -36,14 +33,12 @@ QString shownPath(const QString& path)
 
 int numberOfErrno(int error)
 {
+    if (platform::isDiskFull(error))
+        return platform::ErrDiskFull;
     switch (error) {
     case ENOENT:
     case ENOTDIR:
         return platform::ErrPathNotFound;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return platform::ErrDiskFull;
     case EIO:
         return 57;
     case EMFILE:
@@ -82,8 +77,7 @@ int numberOfErrno(int error)
 
 RecordFile::~RecordFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    platform::closeQuietly(m_fd);
 }
 
 void RecordFile::open(const QString& path, int recordLength)
@@ -94,19 +88,16 @@ void RecordFile::open(const QString& path, int recordLength)
         raiseNamed(55, m_path); // already open
     // Named from here on, also when the open fails and the file stays closed.
     m_path = path;
-    const QByteArray native = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == EISDIR)
-        raiseNamed(platform::ErrPathFileAccess, path, QStringLiteral(" ist ein Ordner, keine Datei."));
-    if (fd < 0)
-        raiseFromErrno(errno, path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
-        ::close(fd);
+    int fd = -1;
+    if (const int error = platform::openFile(path, platform::OpenMode::ReadWrite, fd)) {
+        if (error == EISDIR)
+            raiseNamed(platform::ErrPathFileAccess, path, QStringLiteral(" ist ein Ordner, keine Datei."));
+        raiseFromErrno(error, path);
+    }
+    platform::FileStatus st;
+    if (platform::statusOf(fd, st) != 0 || !st.regular) {
+        const bool folder = st.folder;
+        platform::closeQuietly(fd);
         raiseNamed(platform::ErrPathFileAccess, path,
                    folder ? QStringLiteral(" ist ein Ordner, keine Datei.") : QStringLiteral(" ist keine Datei."));
     }
@@ -129,14 +120,12 @@ void RecordFile::close()
     // at the latest here).
     if (const int error = platform::closeFile(fd, m_path)) {
         const QString name = QFileInfo(m_path).fileName();
-        switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
+        if (platform::isDiskFull(error))
             platform::raiseError(platform::ErrDiskFull,
                                  QStringLiteral("Datenträger voll: „%1“ konnte beim Schließen nicht vollständig "
                                                 "gespeichert werden; zuletzt Geschriebenes fehlt dort möglicherweise.")
                                      .arg(name));
+        switch (error) {
         case EIO:
             platform::raiseError(57, QStringLiteral("Ein-/Ausgabefehler beim Schließen von „%1“; zuletzt "
                                                     "Geschriebenes fehlt dort möglicherweise.")
@@ -152,8 +141,7 @@ void RecordFile::close()
 
 void RecordFile::closeQuietly() noexcept
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    platform::closeQuietly(m_fd);
     m_fd = -1;
     m_block.clear();
     m_blockStart = -1;
@@ -183,10 +171,10 @@ void RecordFile::checkNumber(int64_t number) const
 int64_t RecordFile::sizeInBytes() const
 {
     checkOpen();
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0)
-        raiseFromErrno(errno, m_path);
-    return st.st_size;
+    platform::FileStatus st;
+    if (const int error = platform::statusOf(m_fd, st))
+        raiseFromErrno(error, m_path);
+    return st.size;
 }
 
 int64_t RecordFile::count() const
@@ -204,11 +192,8 @@ const char* RecordFile::recordData(int64_t number) const
         m_block.resize(BlockBytes - BlockBytes % m_length);
         int64_t got = 0;
         while (got < m_block.size()) {
-            const ssize_t n = ::pread(m_fd, m_block.data() + got, size_t(m_block.size() - got), offset + got);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int error = errno;
+            qint64 n = 0;
+            if (const int error = platform::readFile(m_fd, m_block.data() + got, m_block.size() - got, offset + got, n)) {
                 m_block.clear();
                 m_blockStart = -1;
                 raiseFromErrno(error, m_path);
@@ -250,11 +235,9 @@ void RecordFile::writeBytes(int64_t number, const QByteArray& bytes)
         before.resize(std::min<int64_t>(m_length, oldSize - offset));
         int64_t got = 0;
         while (got < before.size()) {
-            const ssize_t n = ::pread(m_fd, before.data() + got, size_t(before.size() - got), offset + got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                raiseFromErrno(errno, m_path);
+            qint64 n = 0;
+            if (const int error = platform::readFile(m_fd, before.data() + got, before.size() - got, offset + got, n))
+                raiseFromErrno(error, m_path);
             if (n == 0)
                 break;
             got += n;
@@ -289,14 +272,14 @@ bool RecordFile::undoWrite(int64_t offset, const QByteArray& before, int64_t wri
     const int64_t changed = std::min<int64_t>(written, before.size());
     if (changed > 0 && platform::writeAll(m_fd, m_path, before.constData(), changed, offset) != 0)
         restored = false;
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0)
+    platform::FileStatus st;
+    if (platform::statusOf(m_fd, st) != 0)
         restored = false;
-    else if (st.st_size != oldSize && platform::truncateFile(m_fd, m_path, oldSize) != 0)
+    else if (st.size != oldSize && platform::truncateFile(m_fd, m_path, oldSize) != 0)
         restored = false;
     // What every reader sees is the old file again; whether the disk has the
     // bytes is what the failure being reported already says.
-    ::fdatasync(m_fd);
+    platform::syncQuietly(m_fd);
     return restored;
 }
 

@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using app::chooseDataFolder;
 using app::enterDataFolder;
@@ -39,7 +41,10 @@ protected:
 TEST_F(DataFolderTest, ChoosesArgumentWorkingDirectoryOrOwnFolderInsteadOfHomeAndRoot)
 {
     const QString own = home + QStringLiteral("/Zielkasse");
+#ifndef Q_OS_WIN
+    // (A link on Windows is a shortcut file, no way into a folder.)
     ASSERT_TRUE(QFile::link(home, path(QStringLiteral("linkhome"))));
+#endif
     struct Case {
         QString argument, workingDirectory, expected;
     } cases[] = {
@@ -48,7 +53,9 @@ TEST_F(DataFolderTest, ChoosesArgumentWorkingDirectoryOrOwnFolderInsteadOfHomeAn
         {{}, home, own},
         {{}, home + QStringLiteral("/"), own},
         {{}, home + QStringLiteral("/kasse/.."), own},
+#ifndef Q_OS_WIN
         {{}, path(QStringLiteral("linkhome")), own},
+#endif
         {{}, QStringLiteral("/"), own},
         {path(QStringLiteral("daten")), home, path(QStringLiteral("daten"))},
         {QStringLiteral("daten"), home, home + QStringLiteral("/daten")},
@@ -60,6 +67,45 @@ TEST_F(DataFolderTest, ChoosesArgumentWorkingDirectoryOrOwnFolderInsteadOfHomeAn
     for (const Case& c : cases)
         EXPECT_EQ(chooseDataFolder(c.argument, c.workingDirectory, home), c.expected)
             << qPrintable(c.argument) << " in " << qPrintable(c.workingDirectory);
+}
+
+// The system's places: started in the program's folder, the Windows folder (or
+// beneath it) or another reserved folder, the files go to the own folder; a
+// portable copy keeps them beside itself unless a folder is named.
+TEST_F(DataFolderTest, ChoosesOwnFolderInsteadOfReservedPlacesAndPortableFolderForAPortableCopy)
+{
+    platform::DataPlaces places;
+    places.reserved = {path(QStringLiteral("Programme/Zielkasse")), home};
+    places.reservedTrees = {path(QStringLiteral("Windows"))};
+    places.own = path(QStringLiteral("Dokumente/Zielkasse"));
+    const bool ignoreCase = platform::fileNameCase() == Qt::CaseInsensitive;
+    struct Case {
+        QString argument, workingDirectory, expected;
+    } cases[] = {
+        {{}, path(QStringLiteral("Programme/Zielkasse")), places.own},
+        {{}, path(QStringLiteral("Programme/Zielkasse/platforms/..")), places.own},
+        {{}, path(QStringLiteral("Programme/Zielkasse/Daten")), path(QStringLiteral("Programme/Zielkasse/Daten"))},
+        {{}, path(QStringLiteral("Windows")), places.own},
+        {{}, path(QStringLiteral("Windows/System32")), places.own},
+        {{}, path(QStringLiteral("Windows2")), path(QStringLiteral("Windows2"))},
+        {{}, home, places.own},
+        {{}, path(QStringLiteral("verein")), path(QStringLiteral("verein"))},
+        {QStringLiteral("."), path(QStringLiteral("Windows/System32")), places.own},
+        {QStringLiteral("kasse"), path(QStringLiteral("Windows")), places.own},
+        {path(QStringLiteral("verein")), path(QStringLiteral("Windows")), path(QStringLiteral("verein"))},
+        // Names compare as the system compares them.
+        {{}, path(QStringLiteral("PROGRAMME/zielkasse")),
+         ignoreCase ? places.own : path(QStringLiteral("PROGRAMME/zielkasse"))},
+        {{}, path(QStringLiteral("windows/system32")), ignoreCase ? places.own : path(QStringLiteral("windows/system32"))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseDataFolder(c.argument, c.workingDirectory, places), c.expected)
+            << qPrintable(c.argument) << " in " << qPrintable(c.workingDirectory);
+
+    places.portable = path(QStringLiteral("Stick/Zielkasse/Daten"));
+    EXPECT_EQ(chooseDataFolder({}, path(QStringLiteral("verein")), places), places.portable);
+    EXPECT_EQ(chooseDataFolder({}, home, places), places.portable);
+    EXPECT_EQ(chooseDataFolder(QStringLiteral("verein"), home, places), home + QStringLiteral("/verein"));
 }
 
 TEST_F(DataFolderTest, MakesMissingFolderWithParentsAndWorksInIt)
@@ -153,6 +199,28 @@ TEST_F(DataFolderTest, NothingIsMadeBeneathAMountPointThatIsNotMounted)
               path(QStringLiteral("stick")));
     EXPECT_EQ(platform::unmountedPlaceAbove(path(QStringLiteral("daheim/Zielkasse")), points), QString());
 
+#ifdef Q_OS_WIN
+    // A drive letter without a drive (a stick that is not plugged in), and a
+    // share that cannot be reached.
+    QString missingDrive;
+    for (char letter = 'Y'; letter >= 'M' && missingDrive.isEmpty(); --letter) {
+        const QString root = QString(QLatin1Char(letter)) + QStringLiteral(":/");
+        if (!QFileInfo::exists(root))
+            missingDrive = root;
+    }
+    ASSERT_FALSE(missingDrive.isEmpty());
+    EXPECT_EQ(platform::unmountedPlaceAbove(missingDrive + QStringLiteral("Verein/Zielkasse")), missingDrive);
+    const auto message = enterDataFolder(missingDrive + QStringLiteral("Verein/Zielkasse"));
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Der Datenordner „%1Verein\\Zielkasse“ existiert nicht, und „%1“ "
+                                                   "ist nicht eingehängt")
+                                        .arg(QDir::toNativeSeparators(missingDrive))))
+        << qPrintable(*message);
+    EXPECT_EQ(platform::unmountedPlaceAbove(QStringLiteral("//nicht-da-4711/verein/Zielkasse")),
+              QStringLiteral("//nicht-da-4711/verein"));
+    // The drive the tests run on is there.
+    EXPECT_EQ(platform::unmountedPlaceAbove(path(QStringLiteral("neu/Zielkasse"))), QString());
+#else
     // Mounted, the same folder may be made.
     SmallDisk disk("64k");
     if (disk.isMounted())
@@ -167,12 +235,31 @@ TEST_F(DataFolderTest, NothingIsMadeBeneathAMountPointThatIsNotMounted)
                                                    "und „/media/nicht-da-4711“ ist nicht eingehängt")))
         << qPrintable(*message);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/media/nicht-da-4711")));
+#endif
 }
 
 // A folder name that is not UTF-8 cannot be held unchanged in the program's
 // text; it is refused, never turned into another folder's name.
 TEST_F(DataFolderTest, FolderNameThatIsNotUtf8IsRefused)
 {
+#ifdef Q_OS_WIN
+    // Names are UTF-16 to Windows: every name is the program's text, also
+    // beyond Windows-1252.
+    const QString folder = path(QStringLiteral("Schützen \u2713 \u03a9"));
+    EXPECT_TRUE(platform::nameSurvivesDecoding(folder.toUtf8()));
+    platform::MessageRecorder messages;
+    messages.queue(platform::MsgAnswer::Yes);
+    EXPECT_TRUE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger"), folder}));
+    EXPECT_EQ(QDir::currentPath(), folder);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains(QFileInfo(folder).fileName()),
+              true);
+    QDir::setCurrent(previous);
+    messages.clear();
+    QDir::setCurrent(folder);
+    EXPECT_TRUE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger")}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(QDir::currentPath(), folder);
+#else
     const QByteArray latin1 = QFile::encodeName(dir.path()) + "/Sch\xfctzen";
     EXPECT_FALSE(platform::nameSurvivesDecoding(latin1));
     EXPECT_TRUE(platform::nameSurvivesDecoding(QFile::encodeName(path(QStringLiteral("Schützen")))));
@@ -195,6 +282,7 @@ TEST_F(DataFolderTest, FolderNameThatIsNotUtf8IsRefused)
     EXPECT_EQ(platform::workingDirectoryBytes(), latin1);
     QDir::setCurrent(previous);
     ::rmdir(latin1.constData());
+#endif
 }
 
 } // namespace
