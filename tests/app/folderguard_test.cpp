@@ -20,13 +20,29 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <QProcess>
+#else
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// Whether file permissions stop this process from writing (root writes any
+// file; on Windows the read-only mark stops everyone).
+bool permissionsStopUs()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return ::geteuid() != 0;
+#endif
+}
 
 QStringList entries(const QString& folder)
 {
@@ -58,8 +74,30 @@ protected:
 
 // A lock file as Qt writes it, left by a process of this machine that has
 // ended without giving it back (killed, or a PC that went off).
+#ifdef Q_OS_WIN
+// The test program once more, running the helper below that takes the lock
+// and ends without giving it back; `pid` gets its process id.
+void runLockTaker(const QString& path, qint64* pid = nullptr)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RL_TAKE_LOCK"), path);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LockTaker.TakesTheLockAndEnds")});
+    ASSERT_TRUE(child.waitForStarted(60000));
+    if (pid)
+        *pid = child.processId();
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+}
+#endif
+
 void leaveLockOfAnEndedProcess(const QString& path)
 {
+#ifdef Q_OS_WIN
+    runLockTaker(path);
+#else
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -70,6 +108,7 @@ void leaveLockOfAnEndedProcess(const QString& path)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
     ASSERT_TRUE(QFile::exists(path));
 }
 
@@ -80,6 +119,19 @@ QByteArray contentsOf(const QString& path)
 }
 
 } // namespace
+
+#ifdef Q_OS_WIN
+// Without fork(): the process that leaves its lock behind (run by runLockTaker).
+TEST(LockTaker, TakesTheLockAndEnds)
+{
+    const QString path = qEnvironmentVariable("RL_TAKE_LOCK");
+    if (path.isEmpty())
+        GTEST_SKIP() << "a helper of the lock tests, run by them in a process of its own";
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    std::_Exit(lock.tryLock(0) ? 0 : 1);
+}
+#endif
 
 TEST_F(FolderGuardTest, SecondProgramInTheSameFolderIsToldAndTouchesNothing)
 {
@@ -178,11 +230,18 @@ TEST(ProcessProbe, TellsRunningGoneAndReusedIds)
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_EQ(platform::probeProcess(self, program), platform::ProcessState::Running);
     EXPECT_EQ(platform::probeProcess(self, QStringLiteral("rangeledger")), platform::ProcessState::OtherProgram);
+#ifdef Q_OS_WIN
+    QTemporaryDir dir;
+    qint64 child = 0;
+    runLockTaker(dir.filePath(QStringLiteral("lock")), &child);
+    ASSERT_GT(child, 0);
+#else
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0)
         ::_exit(0);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+#endif
     EXPECT_EQ(platform::probeProcess(child, program), platform::ProcessState::Gone);
 }
 
@@ -286,6 +345,10 @@ TEST_F(FolderGuardTest, EndingTheProgramGivesTheFolderBack)
 // and nothing is created in it: no lock, no "temp", no data file.
 TEST_F(FolderGuardTest, UnwritableFolderIsNamedOnceAndLeftAlone)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a folder's read-only mark means nothing on Windows, and Wine neither reports a read-only "
+                    "mount nor enforces a folder's permissions (a read-only file: ReadOnlyDataFileIsNamed)";
+#else
     SmallDisk disk("64k");
     QString target;
     if (::geteuid() != 0) {
@@ -310,6 +373,7 @@ TEST_F(FolderGuardTest, UnwritableFolderIsNamedOnceAndLeftAlone)
                   .arg(QDir(target).absolutePath()));
     EXPECT_EQ(entries(target), before);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
 }
 
 TEST_F(FolderGuardTest, ReadOnlyDataFileIsNamed)
@@ -317,16 +381,18 @@ TEST_F(FolderGuardTest, ReadOnlyDataFileIsNamed)
     const QString data = folder + QStringLiteral("teilnehmer.dat");
     writeAll(data, QByteArray(103, 'x'));
     const QByteArray native = QFile::encodeName(data);
-    bool bound = false;
-    if (::geteuid() != 0) {
+    [[maybe_unused]] bool bound = false;
+    if (permissionsStopUs()) {
         ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner));
     } else {
+#ifndef Q_OS_WIN
         // Root writes any file whatever its permissions; a read-only mount of
         // the file stops it.
         bound = ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0;
         if (!bound)
             GTEST_SKIP() << "no read-only mount possible here";
         ASSERT_EQ(::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+#endif
     }
     EXPECT_FALSE(app::prepareDataFolder(folder));
     ASSERT_EQ(messages.texts().size(), 1);
@@ -336,8 +402,12 @@ TEST_F(FolderGuardTest, ReadOnlyDataFileIsNamed)
                              "wurde nichts geändert.")
                   .arg(QDir(folder).absolutePath()));
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("teilnehmer.dat")});
+#ifndef Q_OS_WIN
     if (bound)
         ::umount2(native.constData(), MNT_DETACH);
+#else
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+#endif
 }
 
 TEST_F(FolderGuardTest, ProgramInAFolderInUseEndsBeforeItsWindow)

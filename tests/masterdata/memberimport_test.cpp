@@ -10,13 +10,32 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 #include <cstdlib>
+
+#ifndef Q_OS_WIN
+#include <csignal>
 #include <unistd.h>
+#endif
 
 using namespace mdtest;
 
 namespace {
+
+// The process ends at once, as when killed: nothing of it runs any more.
+#ifdef Q_OS_WIN
+constexpr int KilledExitCode = 137;
+void dieAbruptly()
+{
+    std::_Exit(KilledExitCode);
+}
+const auto endedAbruptly = ::testing::ExitedWithCode(KilledExitCode);
+#else
+void dieAbruptly()
+{
+    ::kill(::getpid(), SIGKILL);
+}
+const auto endedAbruptly = ::testing::KilledBySignal(SIGKILL);
+#endif
 
 // One line of the export file: fields 0 to 14, separated by ";".
 QByteArray exportLine(const QByteArray& startnr, const QByteArray& name, const QByteArray& vorname,
@@ -654,13 +673,13 @@ TEST_F(MemberImport, KilledAtABadLineLeavesBothOldFiles)
         EXPECT_EXIT(
             {
                 faultdesk::FaultDesk::instance().setAnswerSource([](const faultdesk::Failure&) -> int {
-                    ::kill(::getpid(), SIGKILL);
+                    dieAbruptly();
                     return int(faultdesk::LeaveProcedure);
                 });
                 masterdata::txt055import(s);
                 std::exit(0);
             },
-            ::testing::KilledBySignal(SIGKILL), "");
+            endedAbruptly, "");
         s.closeFiles();
         EXPECT_EQ(fileBytes(QStringLiteral("mitglieder.dat")), oldMembers);
         EXPECT_EQ(fileBytes(QStringLiteral("startnr.dat")), oldTable);
@@ -701,10 +720,10 @@ TEST_F(MemberImport, StoppedAfterAnyStepTheNextStartFindsAMatchingPair)
             {
                 masterdata::setImportStepHook([&](int step) {
                     if (step == c.step)
-                        ::_exit(0);
+                        std::_Exit(0);
                 });
                 masterdata::txt055import(s);
-                ::_exit(1);
+                std::_Exit(1);
             },
             ::testing::ExitedWithCode(0), "");
         s.closeFiles();

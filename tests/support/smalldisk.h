@@ -1,62 +1,35 @@
 #pragma once
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-// A real small file system (tmpfs) for the tests of a full disk. Mounting
-// needs the right to mount (root in the test machines); where it is missing,
-// isMounted() is false and the test skips.
+// A real small file system (tmpfs) for the tests of a full disk. On Linux it
+// is mounted here, which needs the right to mount (root in the test
+// machines). Under Wine the runner (scripts/windows/wine-test.sh) mounts the
+// disks and names their folder in RANGELEDGER_SMALL_DISKS; one of the asked
+// size is emptied and used. Where neither is at hand, isMounted() is false and
+// the test skips.
 class SmallDisk {
 public:
-    explicit SmallDisk(const char* size = "256k")
-    {
-        if (!m_dir.isValid())
-            return;
-        const QByteArray options = QByteArray("size=") + size + ",mode=0777";
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
-                            options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
+    explicit SmallDisk(const char* size = "256k");
+    ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool isMounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
 
     // Fills the disk up to the last byte with a file of that name.
-    void fill(const QString& name = QStringLiteral("filler"))
-    {
-        const int fd = ::open(QFile::encodeName(filePath(name)).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd < 0)
-            return;
-        const QByteArray block(4096, 'f');
-        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
-        }
-        // The last page may still take a few bytes.
-        while (::write(fd, "f", 1) > 0) {
-        }
-        ::close(fd);
-    }
-    void freeSpace(const QString& name = QStringLiteral("filler")) { QFile::remove(filePath(name)); }
+    void fill(const QString& name = QStringLiteral("filler"));
+    void freeSpace(const QString& name = QStringLiteral("filler"));
 
 private:
     QTemporaryDir m_dir;
+    QString m_path;
     bool m_mounted = false;
 };
 
 // Skips the test when no small disk can be mounted here.
 #define REQUIRE_SMALL_DISK(disk)                                                                                   \
     if (!(disk).isMounted())                                                                                       \
-    GTEST_SKIP() << "no tmpfs can be mounted here (needs the right to mount)"
+    GTEST_SKIP() << "no small tmpfs disk here (needs the right to mount; under Wine the runner's disks)"
