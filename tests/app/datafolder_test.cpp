@@ -143,7 +143,7 @@ TEST_F(DataFolderTest, FolderThatCannotBeMadeIsReportedAndNothingIsLeftBehind)
     for (const Case& c : cases) {
         const auto message = enterDataFolder(c.folder);
         ASSERT_TRUE(message.has_value()) << qPrintable(c.folder);
-        EXPECT_TRUE(message->startsWith(c.expectedStart.arg(c.folder))) << qPrintable(*message);
+        EXPECT_TRUE(message->startsWith(c.expectedStart.arg(QDir::toNativeSeparators(c.folder)))) << qPrintable(*message);
         EXPECT_TRUE(message->endsWith(QStringLiteral("Das Programm wird beendet."))) << qPrintable(*message);
         EXPECT_EQ(QDir::currentPath(), previous);
     }
@@ -168,7 +168,7 @@ TEST_F(DataFolderTest, NamedFolderThatIsMissingIsMadeOnlyAfterAQuestion)
     EXPECT_FALSE(app::enterDataFolderFromCommandLine({QStringLiteral("rangeledger"), folder}));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().text,
-              QStringLiteral("Der Datenordner „%1“ existiert nicht. Neu anlegen?").arg(folder));
+              QStringLiteral("Der Datenordner „%1“ existiert nicht. Neu anlegen?").arg(QDir::toNativeSeparators(folder)));
     EXPECT_EQ(messages.shown().first().buttons, platform::MsgButtons::YesNo);
     EXPECT_TRUE(messages.shown().first().defaultNo);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("verein"))));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QPushButton>
@@ -63,7 +64,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + QLatin1Char('/');
     }
-    void TearDown() override { app::unlockDataFolder(); }
+    void TearDown() override
+    {
+        app::unlockDataFolder();
+        // A start takes the system's regional settings (English under Wine);
+        // the next test reads numbers as the test program set them.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
     QString lockPath() const { return folder + app::lockFileName(); }
 
     QTemporaryDir dir;
@@ -149,13 +156,15 @@ TEST_F(FolderGuardTest, SecondProgramInTheSameFolderIsToldAndTouchesNothing)
     ASSERT_EQ(messages.texts().size(), 1);
     const QString text = messages.texts().first();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Die Zielkasse ist in diesem Ordner bereits geöffnet (Rechner %1, seit ")
-                                    .arg(QSysInfo::machineHostName())))
+                                    .arg(platform::thisHost().hostName)))
         << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral(").")));
     EXPECT_EQ(entries(folder), before);
     QFile f(lockPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), lockBytes);
+    // (Windows cannot delete a file someone still reads.)
+    f.close();
 
     // Once the other program has ended, the folder is free.
     other.unlock();
@@ -189,7 +198,7 @@ TEST_F(FolderGuardTest, LockOfACloneWithTheSameMachineIdIsRespected)
     ASSERT_EQ(messages.texts().size(), 1);
     const QString text = messages.texts().first();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Die Zielkasse ist in diesem Ordner bereits geöffnet (Rechner %1, seit ")
-                                    .arg(QSysInfo::machineHostName())))
+                                    .arg(platform::thisHost().hostName)))
         << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("kann die Datei „zielkasse.lock“ in diesem Ordner gelöscht werden.")));
     EXPECT_EQ(contentsOf(lockPath()), lockBytes);
@@ -260,7 +269,7 @@ TEST_F(FolderGuardTest, LockThatNamesNoHolderSaysHowToGoOn)
                                  "dem Start). Die Zielkasse ist dort vielleicht auf einem anderen Rechner geöffnet. "
                                  "Läuft sie sicher auf keinem Rechner mehr mit diesem Ordner, kann die Datei "
                                  "„zielkasse.lock“ in diesem Ordner gelöscht werden; dann die Zielkasse neu starten.")
-                      .arg(QDir(folder).absolutePath()));
+                      .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
         EXPECT_EQ(contentsOf(lockPath()), bytes);
     }
     // Deleted as the message says, the next start goes on.
@@ -297,7 +306,7 @@ TEST_F(FolderGuardTest, FullDiskAtStartIsNamed)
     EXPECT_EQ(messages.texts().first(),
               QStringLiteral("Der Datenordner „%1“ kann nicht gesperrt werden: Datenträger voll (auf dem Datenträger "
                              "ist kein Platz mehr). Die Zielkasse wird beendet; im Ordner wurde nichts geändert.")
-                  .arg(QDir(target).absolutePath()));
+                  .arg(QDir::toNativeSeparators(QDir(target).absolutePath())));
     EXPECT_EQ(entries(target), QStringList{QStringLiteral("filler")});
 }
 
@@ -311,7 +320,7 @@ TEST_F(FolderGuardTest, DataFileThatIsNoFileIsNamed)
     EXPECT_EQ(messages.texts().first(),
               QStringLiteral("„teilnehmer.dat“ im Datenordner „%1“ ist keine Datei (an ihrer Stelle steht ein Ordner "
                              "oder ein Verweis ins Leere). Die Zielkasse wird beendet; im Ordner wurde nichts geändert.")
-                  .arg(QDir(folder).absolutePath()));
+                  .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("teilnehmer.dat")});
 }
 
@@ -370,7 +379,7 @@ TEST_F(FolderGuardTest, UnwritableFolderIsNamedOnceAndLeftAlone)
     EXPECT_EQ(messages.texts().first(),
               QStringLiteral("Der Datenordner „%1“ kann nicht beschrieben werden (schreibgeschützter Datenträger "
                              "oder keine Schreibrechte). Die Zielkasse wird beendet; im Ordner wurde nichts geändert.")
-                  .arg(QDir(target).absolutePath()));
+                  .arg(QDir::toNativeSeparators(QDir(target).absolutePath())));
     EXPECT_EQ(entries(target), before);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
@@ -400,7 +409,7 @@ TEST_F(FolderGuardTest, ReadOnlyDataFileIsNamed)
               QStringLiteral("Die Datei „teilnehmer.dat“ im Datenordner „%1“ kann nicht beschrieben werden "
                              "(schreibgeschützt oder keine Schreibrechte). Die Zielkasse wird beendet; im Ordner "
                              "wurde nichts geändert.")
-                  .arg(QDir(folder).absolutePath()));
+                  .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("teilnehmer.dat")});
 #ifndef Q_OS_WIN
     if (bound)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -24,6 +25,20 @@ QByteArray le32(int32_t v);
 QByteArray f32(float v);
 QByteArray f64(double v);
 QByteArray hex(const char* digits);
+
+// A temporary folder of the test's own. A death test whose child is a new run
+// of the test program (always so on Windows) finds there the folder of the
+// test that started it, so both look at the same files.
+class TestFolder {
+public:
+    TestFolder();
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+
+private:
+    std::optional<QTemporaryDir> m_temporary;
+    QString m_path;
+};
 
 // A data directory of its own with the program state pointed at it; message
 // boxes and the error dialog answered without windows, the error log kept in
@@ -45,7 +60,7 @@ protected:
     // A real left click on a row (press, then release).
     static void clickRow(QTreeWidget* list, QTreeWidgetItem* item);
 
-    QTemporaryDir dir;
+    TestFolder dir;
     store::ProgramState s;
     std::unique_ptr<platform::MessageRecorder> messages;
     std::unique_ptr<faultdesk::ScopedAnswers> answers;

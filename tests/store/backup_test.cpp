@@ -164,8 +164,9 @@ TEST_F(BackupTest, FailedBackupLeavesNoHalfFolder)
         const store::BackupOutcome o = backUpDataFiles(dir.path(), at(2026, 3, 13));
         platform::setIoFaultHook({});
         EXPECT_TRUE(o.made.isEmpty());
-        EXPECT_TRUE(o.error.startsWith(QStringLiteral("Die Sicherung der Daten nach „Sicherung/2026-03-13_190000“ "
-                                                      "konnte nicht angelegt werden (")))
+        // The folder as the system writes paths (with backslashes on Windows).
+        EXPECT_TRUE(o.error.startsWith(QStringLiteral("Die Sicherung der Daten nach „%1“ konnte nicht angelegt werden (")
+                                           .arg(QDir::toNativeSeparators(QStringLiteral("Sicherung/2026-03-13_190000")))))
             << qPrintable(o.error);
         EXPECT_TRUE(o.error.contains(QString::fromUtf8(c.reason))) << qPrintable(o.error);
         EXPECT_EQ(sicherungEntries(), before);
