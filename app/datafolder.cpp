@@ -13,12 +13,19 @@
 namespace app {
 namespace {
 
+// A path with everything it stands for: on Windows "/" and "\Verein" lie on
+// the current drive, whose letter is added.
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 // Compares folders by what they are, so "~/", "~/." or a link to the home
 // folder count as the home folder too.
 QString canonicalOrClean(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
+    return canonical.isEmpty() ? absoluteClean(path) : canonical;
 }
 
 QString endsProgram(const QString& text)
@@ -32,7 +39,7 @@ QString chooseDataFolder(const QString& argument, const QString& workingDirector
                          const QString& homeDirectory)
 {
     platform::DataPlaces places;
-    places.reserved = {homeDirectory, QDir::rootPath()};
+    places.reserved = {homeDirectory};
     places.own = QDir::cleanPath(canonicalOrClean(homeDirectory) + QLatin1Char('/') + QLatin1String(OwnDataFolderName));
     return chooseDataFolder(argument, workingDirectory, places);
 }
@@ -42,11 +49,13 @@ QString chooseDataFolder(const QString& argument, const QString& workingDirector
 {
     if (argument.isEmpty() && !places.portable.isEmpty())
         return QDir::cleanPath(places.portable);
-    const QString chosen = argument.isEmpty()
-        ? QDir::cleanPath(workingDirectory)
-        : QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
+    const QString chosen = absoluteClean(argument.isEmpty() ? workingDirectory
+                                                            : QDir(workingDirectory).absoluteFilePath(argument));
     const Qt::CaseSensitivity cs = platform::fileNameCase();
     const QString seen = canonicalOrClean(chosen);
+    // The root folder, or on Windows the root of any drive.
+    if (QDir(seen).isRoot())
+        return places.own;
     for (const QString& reserved : places.reserved) {
         if (seen.compare(canonicalOrClean(reserved), cs) == 0)
             return places.own;

@@ -17,9 +17,10 @@ inline constexpr const char* OwnDataFolderName = "Zielkasse";
 // the user's own: for those it is <home>/Zielkasse. The result is absolute.
 QString chooseDataFolder(const QString& argument, const QString& workingDirectory,
                          const QString& homeDirectory);
-// The same with the system's places: a folder of `reserved` (or within one of
-// `reservedTrees`) gives `own`; a portable copy started without an argument
-// keeps its files in `portable`. Names compare as the system compares them.
+// The same with the system's places: a root folder (on Windows any drive's), a
+// folder of `reserved` or one within `reservedTrees` gives `own`; a portable
+// copy started without an argument keeps its files in `portable`. Names
+// compare as the system compares them.
 QString chooseDataFolder(const QString& argument, const QString& workingDirectory,
                          const platform::DataPlaces& places);
 

@@ -166,6 +166,19 @@ void syncLockFile(const QString& folder)
     platform::syncFolder(folder);
 }
 
+// A folder where no lock can be taken: why, as far as it can be told.
+void refuseUnlockableFolder(const QString& folder)
+{
+    if (!checkDataFolderWritable(folder))
+        return;
+    const QString reason = platform::driveIsFull(folder)
+                               ? QStringLiteral(": Datenträger voll (auf dem Datenträger ist kein Platz mehr)")
+                               : QString();
+    platform::MessageBoxes::error(nullptr, QStringLiteral("Der Datenordner „%1“ kann nicht gesperrt werden%2. Die "
+                                                          "Zielkasse wird beendet; im Ordner wurde nichts geändert.")
+                                               .arg(shownFolder(folder), reason));
+}
+
 void registerUnlockOnEnd()
 {
     static bool registered = false;
@@ -239,6 +252,10 @@ bool lockDataFolder(const QString& folder)
         if (refuseLock(folder, holder, judge(holder)))
             return false;
     }
+    if (platform::lockWouldBeLeftOnFullDisk(folder)) {
+        refuseUnlockableFolder(folder);
+        return false;
+    }
     auto lock = std::make_unique<QLockFile>(path);
     // A lock is never stale by age alone: a program on another computer may
     // well run for days.
@@ -256,14 +273,7 @@ bool lockDataFolder(const QString& folder)
         refuseLock(folder, holder, verdict == Verdict::Abandoned ? Verdict::HeldHere : verdict);
         return false;
     }
-    if (!checkDataFolderWritable(folder))
-        return false;
-    const QString reason = platform::driveIsFull(folder)
-                               ? QStringLiteral(": Datenträger voll (auf dem Datenträger ist kein Platz mehr)")
-                               : QString();
-    platform::MessageBoxes::error(nullptr, QStringLiteral("Der Datenordner „%1“ kann nicht gesperrt werden%2. Die "
-                                                          "Zielkasse wird beendet; im Ordner wurde nichts geändert.")
-                                               .arg(shownFolder(folder), reason));
+    refuseUnlockableFolder(folder);
     return false;
 }
 

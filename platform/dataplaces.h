@@ -19,11 +19,12 @@ struct DataPlaces {
     QString portable;
 };
 
-// The places on this system, `ownName` being the name of the program's own folder:
-// - POSIX: the home folder and the root folder; own is <home>/<ownName>.
-// - Windows: the user's profile folder, the root of the system drive and the
-//   program's own folder, the Windows folder with all beneath; own is
-//   <Documents>/<ownName> (the known folder, wherever the user moved it).
+// The places on this system, `ownName` being the name of the program's own
+// folder (a root folder is reserved everywhere without being listed):
+// - POSIX: the home folder; own is <home>/<ownName>.
+// - Windows: the user's profile folder and the program's own folder, the
+//   Windows folder with all beneath; own is <Documents>/<ownName> (the known
+//   folder, wherever the user moved it).
 DataPlaces dataPlaces(const QString& ownName);
 
 inline constexpr const char* PortableMarkName = "portabel.txt";

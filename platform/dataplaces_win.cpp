@@ -28,7 +28,7 @@ QString knownFolder(REFKNOWNFOLDERID id)
 DataPlaces dataPlaces(const QString& ownName)
 {
     DataPlaces places;
-    places.reserved = {QDir::homePath(), QDir::rootPath()};
+    places.reserved = {QDir::homePath()};
     const QString windows = knownFolder(FOLDERID_Windows);
     if (!windows.isEmpty())
         places.reservedTrees << windows;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -27,6 +28,11 @@ ProcessState probeProcess(qint64 pid, const QString& programName)
     exe.remove(QStringLiteral(" (deleted)"));
     return QFileInfo(exe).fileName() == QFileInfo(programName).fileName() ? ProcessState::Running
                                                                          : ProcessState::OtherProgram;
+}
+
+HostIdentity thisHost()
+{
+    return {QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()};
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "processes.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <windows.h>
 
@@ -33,6 +34,20 @@ ProcessState probeProcess(qint64 pid, const QString& programName)
     }
     CloseHandle(process);
     return state;
+}
+
+HostIdentity thisHost()
+{
+    // Named as Qt's lock file names it on Windows: the computer's NetBIOS
+    // name, not the DNS host name of QSysInfo.
+    QString name = qEnvironmentVariable("COMPUTERNAME");
+    if (name.isEmpty()) {
+        wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1];
+        DWORD length = DWORD(std::size(buffer));
+        if (GetComputerNameW(buffer, &length))
+            name = QString::fromWCharArray(buffer, int(length));
+    }
+    return {name, QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()};
 }
 
 } // namespace platform

@@ -73,10 +73,8 @@ bool isFolder(const QString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A rename over a file someone still has open (the program itself holds its
-// record files): MoveFileExW refuses that; the rename of POSIX semantics
-// (Windows 10 1607 and later) takes it when every holder allows deleting.
-bool renameOverOpenFile(const std::wstring& from, const std::wstring& to)
+// Replaces `to` even while it is open, its holders keeping the old file.
+bool renameWithPosixSemantics(const std::wstring& from, const std::wstring& to)
 {
     const HANDLE source = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -99,6 +97,17 @@ bool renameOverOpenFile(const std::wstring& from, const std::wstring& to)
     CloseHandle(source);
     SetLastError(renamed ? ERROR_SUCCESS : error);
     return renamed;
+}
+
+// A rename over a file someone still has open (the program itself holds its
+// record files): MoveFileExW refuses that; the rename of POSIX semantics
+// (Windows 10 1607 and later, on NTFS) takes it when every holder allows
+// deleting, as does ReplaceFileW (where the former is missing: other file
+// systems, Wine).
+bool renameOverOpenFile(const std::wstring& from, const std::wstring& to)
+{
+    return renameWithPosixSemantics(from, to)
+        || ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
 }
 
 } // namespace
@@ -177,9 +186,10 @@ int renameFile(const QString& from, const QString& to)
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     const DWORD error = GetLastError();
-    if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
-        && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES && renameOverOpenFile(source, target))
-        return 0;
+    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+    if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && targetAttributes != INVALID_FILE_ATTRIBUTES
+        && !(targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return renameOverOpenFile(source, target) ? 0 : win32::errnoOf(error);
     return win32::errnoOf(error);
 }
 

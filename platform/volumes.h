@@ -15,6 +15,12 @@ bool onReadOnlyDrive(const QString& folder);
 // block, or no free file entry.
 bool driveIsFull(const QString& folder);
 
+// Whether taking Qt's lock file in the folder now could leave it behind
+// empty: Qt's lock on Windows keeps the file it could not write on a full
+// disk (elsewhere it removes it again). The caller then names the full disk
+// without trying.
+bool lockWouldBeLeftOnFullDisk(const QString& folder);
+
 // The place where a USB stick or a network share would be mounted, when
 // making `folder` now would make it beneath that place on the wrong drive:
 // a mount point of /etc/fstab, or a folder directly under /media, /mnt,

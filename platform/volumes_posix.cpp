@@ -74,6 +74,11 @@ bool driveIsFull(const QString& folder)
     return vfs.f_bavail == 0 || (vfs.f_files > 0 && vfs.f_favail == 0);
 }
 
+bool lockWouldBeLeftOnFullDisk(const QString&)
+{
+    return false;
+}
+
 QString unmountedPlaceAbove(const QString& folder)
 {
     return unmountedPlaceAbove(folder, fstabMountPoints());

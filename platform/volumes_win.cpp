@@ -134,6 +134,11 @@ bool driveIsFull(const QString& folder)
     return available.QuadPart == 0;
 }
 
+bool lockWouldBeLeftOnFullDisk(const QString& folder)
+{
+    return driveIsFull(folder);
+}
+
 QString unmountedPlaceAbove(const QString& folder)
 {
     return unmountedPlaceAbove(folder, {});
