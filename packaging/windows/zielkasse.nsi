@@ -37,14 +37,14 @@ VIFileVersion "${VERSION}.0.0"
 !define MUI_ABORTWARNING
 !define MUI_UNABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} wurde auf Ihrem Computer installiert. Sie finden die Zielkasse im Startmenü.$\r$\n$\r$\nDie Daten des Vereins legt sie im Ordner Dokumente\Zielkasse ab.$\r$\n$\r$\nKlicken Sie auf Fertigstellen, um den Assistenten zu schließen."
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} wurde auf Ihrem Computer installiert. Sie finden die Zielkasse im Startmenü.$\r$\n$\r$\nDie Daten des Vereins legt sie im Ordner$\r$\nDokumente\Zielkasse ab.$\r$\n$\r$\nKlicken Sie auf Fertigstellen, um den Assistenten zu schließen."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} ist von Ihrem Computer entfernt worden.$\r$\n$\r$\nDie Daten des Vereins im Ordner Dokumente\Zielkasse sind geblieben.$\r$\n$\r$\nKlicken Sie auf Fertigstellen, um den Assistenten zu schließen."
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} ist von Ihrem Computer entfernt worden.$\r$\n$\r$\nDie Daten des Vereins im Ordner$\r$\nDokumente\Zielkasse sind geblieben.$\r$\n$\r$\nKlicken Sie auf Fertigstellen, um den Assistenten zu schließen."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_UNPAGE_FINISH
