@@ -69,6 +69,24 @@ bool number(QByteArrayView field, int& value)
     return ok;
 }
 
+// "2026-03-06T22:15:03" by hand: QDateTime's format parser would take most
+// of the time of reading ten thousand closes.
+QDateTime dateTimeOf(QByteArrayView f)
+{
+    if (f.size() != 19 || f[4] != '-' || f[7] != '-' || f[10] != 'T' || f[13] != ':' || f[16] != ':')
+        return {};
+    const auto part = [f](qsizetype at, qsizetype n) {
+        bool ok = false;
+        const int v = f.sliced(at, n).toInt(&ok);
+        return ok ? v : -1;
+    };
+    const QDate date(part(0, 4), part(5, 2), part(8, 2));
+    const QTime time(part(11, 2), part(14, 2), part(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 // The line's fields between tabs.
 QList<QByteArrayView> fieldsOf(QByteArrayView line)
 {
@@ -205,7 +223,7 @@ bool decodeLine(QByteArrayView line, Kassenabschluss& c, bool* sumsAgree)
     int spendings = 0;
     if (!number(f[i++], c.nummer))
         return false;
-    c.gespeichert = QDateTime::fromString(QString::fromLatin1(f[i++]), QLatin1String(DateFormat));
+    c.gespeichert = dateTimeOf(f[i++]);
     if (!c.gespeichert.isValid() || !number(f[i++], c.abend) || !unescaped(f[i++], c.bezeichnung)
         || !unescaped(f[i++], c.datum) || !unescaped(f[i++], c.veranstaltung) || !number(f[i++], c.buchungen)
         || !number(f[i++], c.anfangsbestand) || !number(f[i++], c.einnahmen) || !number(f[i++], spendings)
