@@ -90,9 +90,8 @@ protected:
     }
     void type(const char* edit, const QString& text)
     {
-        QLineEdit* e = ctl<QLineEdit>(edit);
-        e->clear();
-        QTest::keyClicks(e, text);
+        // QTest types no umlauts: the text is set as a paste would set it.
+        ctl<QLineEdit>(edit)->setText(text);
     }
     void count(int row, int n) { ctl<QSpinBox>(QStringLiteral("anzahl(%1)").arg(row).toLatin1())->setValue(n); }
     QString shown(const char* label) const { return ctl<QLabel>(label)->text(); }
