@@ -117,6 +117,8 @@ void Form2::createControls()
     Command2 = place(new QPushButton(QStringLiteral("Neuer Schießabend"), this), "Command2", 1200, 225, 2415, 495);
     Command8 = place(new QPushButton(QStringLiteral("Schießabend speichern"), this), "Command8", 3615, 225, 2490, 495);
     Command6 = place(new QPushButton(QStringLiteral("Abrechnung Schießabend"), this), "Command6", 6105, 225, 2880, 495);
+    cmdKassenabschluss = place(new QPushButton(QStringLiteral("Kassenabschluss…"), this), "cmdKassenabschluss", 8985,
+                               225, 2100, 495);
 
     Label10 = place(new QLabel(QStringLiteral("Favoriten:"), this), "Label10", 225, 960);
     Label10->hide();
@@ -190,6 +192,7 @@ void Form2::connectHandlers()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(cmdKassenabschluss, &QPushButton::clicked, this, [this] { cmdKassenabschluss_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });

@@ -72,6 +72,8 @@ public:
     void Command2_Click();
     void Command3_Click();
     void Command6_Click();
+    // Opens the count of the box for the current evening.
+    void cmdKassenabschluss_Click();
     void Command8_Click();
     void monat_suche_DateClick(const QDate& DateClicked);
     void zeigeAbend();
@@ -173,6 +175,7 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command8 = nullptr;
     QPushButton* Command6 = nullptr;
+    QPushButton* cmdKassenabschluss = nullptr; // "Kassenabschluss…"
     QLabel* Label10 = nullptr;
     listview::ListView* Favorits = nullptr;
     QGroupBox* Frame5 = nullptr;

@@ -1,6 +1,8 @@
 #include "form2.h"
 #include "form2parts.h"
 
+#include "cashclosewindow.h"
+
 #include "dates.h"
 #include "faultdesk.h"
 #include "messagebox.h"
@@ -209,6 +211,13 @@ void Form2::Command6_Click()
         else
             store::WindowRegistry::instance().show(QStringLiteral("vorschau"));
     });
+}
+
+void Form2::cmdKassenabschluss_Click()
+{
+    faultdesk::Procedure p(Module, QStringLiteral("cmdKassenabschluss_Click"),
+                           QStringLiteral("Private Sub cmdKassenabschluss_Click()"));
+    p(50010, [&] { cashclose::CashCloseWindow::open(m_state, this); });
 }
 
 void Form2::zeigeAbend()

@@ -1,6 +1,9 @@
 #include "form2.h"
 #include "form2parts.h"
 
+#include "closefile.h"
+#include "evening.h"
+
 #include "framedlabel.h"
 #include "messagebox.h"
 #include "numbers.h"
@@ -192,6 +195,15 @@ void Form2::Command4_Click()
             platform::MessageBoxes::error(this, QStringLiteral("Zuviele Serien. Kein Einkauf möglich!"));
             p.leave();
         }
+    });
+
+    // A count already made for the evening would no longer match the book.
+    p(50045, [&] {
+        const QString question = cashclose::bookingQuestion(
+            cashclose::readCloses(m_state.dataFile(QString::fromLatin1(cashclose::FileName))).closes,
+            m_state.akt_abend);
+        if (!question.isEmpty() && !platform::MessageBoxes::askDefaultNo(this, question))
+            p.leave();
     });
 
     store::Teilnehmer line;

@@ -1,11 +1,15 @@
 #include "cashbookfixture.h"
 
+#include "cashclosewindow.h"
+#include "closefile.h"
+
 #include "listview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QAbstractItemView>
 #include <QTest>
 
@@ -436,4 +440,61 @@ TEST_F(BookingTest, AfterBookingsTheEveningListIsWhatAFreshLoadShows)
     ASSERT_EQ(ctl<listview::ListView>("daten")->rowCount(), 6);
     EXPECT_TRUE(afterBookings[0].startsWith(QStringLiteral("k8|7|Meier Hans|1,5|"))) << afterBookings[0].toStdString();
     EXPECT_TRUE(answers->failures().isEmpty());
+}
+
+// A purchase on an evening whose box was already counted asks first, with
+// "Nein" as the default; other evenings book without a word.
+TEST_F(BookingTest, ABookingAfterTheBoxWasCountedAsksFirst)
+{
+    cashclose::Kassenabschluss counted;
+    counted.gespeichert = QDateTime(QDate(2004, 3, 1), QTime(23, 0));
+    counted.abend = 1;
+    counted.gezaehltVon = QStringLiteral("Kassierer");
+    cashclose::appendClose(dir.filePath(QString::fromLatin1(cashclose::FileName)), counted);
+    const QString question =
+        QStringLiteral("Für diesen Abend wurde die Kasse bereits gezählt (Abschluss Nr. 1). Trotzdem buchen?");
+
+    open(1, 1, 1);
+    takeOver(1);
+    messages->queue(platform::MsgAnswer::No);
+    book(QStringLiteral("2"));
+    ASSERT_EQ(messages->shown().size(), 1);
+    EXPECT_EQ(messages->shown()[0].text, question);
+    EXPECT_TRUE(messages->shown()[0].defaultNo);
+    EXPECT_EQ(lineCount(), 0);
+
+    messages->clear();
+    messages->queue(platform::MsgAnswer::Yes);
+    book(QStringLiteral("2"));
+    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(lastLine().abend, 1);
+}
+
+TEST_F(BookingTest, AnUncountedEveningBooksWithoutAQuestion)
+{
+    cashclose::Kassenabschluss counted;
+    counted.gespeichert = QDateTime(QDate(2004, 3, 1), QTime(23, 0));
+    counted.abend = 2;
+    cashclose::appendClose(dir.filePath(QString::fromLatin1(cashclose::FileName)), counted);
+    open(1, 1, 1);
+    takeOver(1);
+    book(QStringLiteral("2"));
+    EXPECT_TRUE(messages->shown().isEmpty());
+    EXPECT_EQ(lineCount(), 1);
+}
+
+TEST_F(BookingTest, TheCountOfTheBoxOpensAfterTheSettlementButton)
+{
+    open(1, 1, 1);
+    auto* settlement = ctl<QPushButton>("Command6");
+    auto* count = ctl<QPushButton>("cmdKassenabschluss");
+    EXPECT_EQ(count->text(), QStringLiteral("Kassenabschluss…"));
+    EXPECT_EQ(count->x(), settlement->x() + settlement->width());
+    count->click();
+    auto* window = form->findChild<cashclose::CashCloseWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("einnahmen"))->text(), QStringLiteral("0,00 €"));
+    window->close();
 }
