@@ -1,5 +1,6 @@
 #include "closefile.h"
 
+#include "messagebox.h"
 #include "runtimeerror.h"
 #include "safeio.h"
 
@@ -383,6 +384,17 @@ void appendClose(const QString& path, Kassenabschluss& close)
     if (const int closeError = platform::closeFile(fd, path))
         raiseFor(closeError, path);
     close = saved;
+}
+
+void reportBrokenChain(const QString& dataFolder, QWidget* parent)
+{
+    const QString path = QDir(dataFolder).filePath(QString::fromLatin1(FileName));
+    try {
+        if (const int broken = checkChain(readCloseFile(path)))
+            platform::MessageBoxes::show(parent, brokenChainText(broken), platform::MsgIcon::Exclamation);
+    } catch (const platform::RuntimeError& e) {
+        platform::MessageBoxes::error(parent, e.description());
+    }
 }
 
 } // namespace cashclose

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 // "kassenabschluss.dat": the closes, one line each (UTF-8, fields separated by
 // tabs, amounts in whole cents), appended only. Each line ends with a
 // SHA-256 over the previous line's hash and its own fields, so a change,
@@ -52,5 +54,9 @@ QString brokenChainText(int firstBroken);
 // failure the file is cut back to what it was and a RuntimeError raised
 // (61 for a full disk).
 void appendClose(const QString& path, Kassenabschluss& close);
+
+// At start: a changed chain said once in German; a file that cannot be read
+// said too. Nothing is written, and the program goes on.
+void reportBrokenChain(const QString& dataFolder, QWidget* parent = nullptr);
 
 } // namespace cashclose

@@ -238,7 +238,9 @@ QStringList dataFileNames()
     return {QString::fromLatin1(Schiessabend::FileName), QString::fromLatin1(Mitglied::FileName),
             QString::fromLatin1(Scheibe::FileName),      QString::fromLatin1(Teilnehmer::FileName),
             QString::fromLatin1(Favorit::FileName),      QString::fromLatin1(Startnummer::FileName),
-            QString::fromLatin1(Veranstaltung::FileName), QStringLiteral("config.ini")};
+            QString::fromLatin1(Veranstaltung::FileName), QStringLiteral("config.ini"),
+            // The cash closes, appended by their own code above the store.
+            QStringLiteral("kassenabschluss.dat")};
 }
 
 QString backupFolderName()

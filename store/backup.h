@@ -15,7 +15,8 @@
 // folders' names say nothing about which is the newest.
 namespace store {
 
-// The files a backup holds: the seven record files and "config.ini".
+// The files a backup holds: the seven record files, "config.ini" and the
+// cash closes "kassenabschluss.dat".
 QStringList dataFileNames();
 
 // The backups' folder inside the data folder.

@@ -1,5 +1,6 @@
 #include "closefile.h"
 
+#include "messagebox.h"
 #include "runtimeerror.h"
 #include "safeio.h"
 #include "smalldisk.h"
@@ -222,4 +223,21 @@ TEST(CloseFileOnASmallDisk, AFullDiskLeavesTheFileAsItWas)
     appendClose(path, next);
     EXPECT_EQ(checkChain(readAll(path)), 0);
     EXPECT_EQ(next.nummer, parseCloses(before).closes.size() + 1);
+}
+
+TEST_F(CloseFileTest, AtStartAChangedChainIsSaidOnceAndNothingWritten)
+{
+    platform::MessageRecorder messages;
+    reportBrokenChain(dir.path());
+    EXPECT_TRUE(messages.texts().isEmpty()) << "no file, no closes";
+    writeThree();
+    reportBrokenChain(dir.path());
+    EXPECT_TRUE(messages.texts().isEmpty());
+    QByteArray content = readAll(path());
+    content.replace("Porto", "Porta");
+    writeAll(path(), content);
+    reportBrokenChain(dir.path());
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("Die Kassenabschlüsse ab Nr. 2 wurden außerhalb des Programms verändert.")});
+    EXPECT_EQ(readAll(path()), content);
 }
