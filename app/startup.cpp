@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "closefile.h"
 #include "folderguard.h"
 #include "form1.h"
 #include "mailer.h"
@@ -22,6 +23,7 @@ Form1* startProgram()
     auto* form = new Form1;
     form->Form_Load();
     warnNearlyFullFiles(store::ProgramState::instance());
+    cashclose::reportBrokenChain(store::ProgramState::instance().datenpfad);
     form->show();
     return form;
 }

@@ -538,6 +538,8 @@ TEST_F(FolderGuardTest, BackupCoversEveryFileTheProgramKeeps)
     QStringList kept = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     kept.removeAll(app::lockFileName());
     QStringList covered = store::dataFileNames();
+    // Made by the first close of the cash box, not by a start.
+    covered.removeAll(QStringLiteral("kassenabschluss.dat"));
     covered.sort();
     EXPECT_EQ(kept, covered);
 
