@@ -165,12 +165,15 @@ void CashCloseWindow::createControls()
     m_differenz->setObjectName(QStringLiteral("differenz"));
     af->addRow(new QLabel(QStringLiteral("Differenz:"), after), m_differenz);
     m_begruendung = new QLineEdit(after);
+    m_begruendung->setMinimumWidth(260);
     m_begruendung->setObjectName(QStringLiteral("begruendung"));
     af->addRow(caption(QStringLiteral("Begründung"), m_begruendung, after), m_begruendung);
     m_gezaehltVon = new QLineEdit(after);
+    m_gezaehltVon->setMinimumWidth(260);
     m_gezaehltVon->setObjectName(QStringLiteral("gezaehltVon"));
     af->addRow(caption(QStringLiteral("Gezählt von"), m_gezaehltVon, after), m_gezaehltVon);
     m_zweiterZaehler = new QLineEdit(after);
+    m_zweiterZaehler->setMinimumWidth(260);
     m_zweiterZaehler->setObjectName(QStringLiteral("zweiterZaehler"));
     af->addRow(caption(QStringLiteral("Zweiter Zähler"), m_zweiterZaehler, after), m_zweiterZaehler);
     m_entnahme = amountEdit(after);
@@ -180,6 +183,7 @@ void CashCloseWindow::createControls()
     m_verbleibt->setObjectName(QStringLiteral("verbleibt"));
     af->addRow(new QLabel(QStringLiteral("Verbleibt in der Kasse:"), after), m_verbleibt);
     m_grund = new QLineEdit(after);
+    m_grund->setMinimumWidth(260);
     m_grund->setObjectName(QStringLiteral("berichtigungsgrund"));
     m_grundCaption = caption(QStringLiteral("Grund der Berichtigung"), m_grund, after);
     af->addRow(m_grundCaption, m_grund);
@@ -246,6 +250,12 @@ void CashCloseWindow::connectHandlers()
 {
     for (QLineEdit* e : {m_anfang, m_entnahme, m_begruendung})
         connect(e, &QLineEdit::textChanged, this, [this] { recalculate(); });
+    // An amount typed as "150" or "12.5" is shown as it will be kept.
+    for (QLineEdit* e : {m_anfang, m_entnahme})
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (const auto cents = parseCents(e->text()))
+                e->setText(centsText(*cents));
+        });
     for (QSpinBox* s : m_anzahl)
         connect(s, &QSpinBox::valueChanged, this, [this] { recalculate(); });
     connect(m_ausgaben, &QTableWidget::itemChanged, this, [this] { recalculate(); });

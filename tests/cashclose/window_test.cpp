@@ -143,6 +143,8 @@ TEST_F(CashCloseWindowTest, ShowsTheEveningsSumsAsTyped)
     EXPECT_EQ(shown("differenz"), QStringLiteral("0,10 € Überschuss"));
     type("entnahme", QStringLiteral("40"));
     EXPECT_EQ(shown("verbleibt"), QStringLiteral("20,70 €"));
+    emit ctl<QLineEdit>("entnahme")->editingFinished();
+    EXPECT_EQ(text("entnahme"), QStringLiteral("40,00"));
     // Named as their captions say.
     EXPECT_EQ(ctl<QSpinBox>("anzahl(3)")->accessibleName(), QStringLiteral("Anzahl 50 €"));
     EXPECT_EQ(ctl<QSpinBox>("anzahl(9)")->accessibleName(), QStringLiteral("Anzahl 0,50 €"));
