@@ -1,5 +1,6 @@
 #include "windowsetup.h"
 
+#include "cashclosewindow.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -35,6 +36,13 @@ void registerWindows()
     // The error protocol is printed on the program's current printer too.
     faultdesk::FaultDesk::instance().setPrinterSetup([&state](QPrinter& printer) {
         return platform::printers::setUp(printer, store::currentPrinterName(state));
+    });
+
+    // "Kassenbericht anzeigen": the close's report in the preview, as kind 11.
+    cashclose::CashCloseWindow::setReportHook([&state, &windows](const cashclose::Kassenabschluss& close) {
+        state.kassenabschluss = close.nummer;
+        state.letzte_ausgabe = 11;
+        windows.show(QStringLiteral("vorschau"));
     });
 
     Form1::setMemberImport([&state](faultdesk::Procedure& p, QWidget* parent) {

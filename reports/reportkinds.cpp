@@ -1,6 +1,7 @@
 #include "reportkinds.h"
 
 #include "abrechnung.h"
+#include "kassenbericht.h"
 #include "memberlist.h"
 #include "overview.h"
 
@@ -21,6 +22,10 @@ Generator generatorFor(int16_t letzte_ausgabe)
         return ausgabe_alles;
     case 10:
         return ausgabe_abrechnung;
+    case 11:
+        return ausgabe_kassenbericht;
+    case 12:
+        return ausgabe_kassenbuch;
     default:
         return nullptr;
     }
@@ -41,6 +46,10 @@ QString documentName(int16_t letzte_ausgabe)
         return QStringLiteral("Zielkasse - Schießabende");
     case 10:
         return QStringLiteral("Zielkasse - Abrechnung Schießabend");
+    case 11:
+        return QStringLiteral("Zielkasse - Kassenbericht");
+    case 12:
+        return QStringLiteral("Zielkasse - Kassenbuch");
     default:
         return QStringLiteral("Zielkasse");
     }

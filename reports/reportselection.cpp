@@ -17,6 +17,7 @@ ReportSelection ReportSelection::of(const store::ProgramState& s)
     r.ausgabe_jahr = s.ausgabe_jahr;
     r.ausgabe_welcher = s.ausgabe_welcher;
     r.ausgabe_veranst = s.ausgabe_veranst;
+    r.kassenabschluss = s.kassenabschluss;
     return r;
 }
 
@@ -32,6 +33,7 @@ void ReportSelection::applyTo(store::ProgramState& s) const
     s.ausgabe_jahr = ausgabe_jahr;
     s.ausgabe_welcher = ausgabe_welcher;
     s.ausgabe_veranst = ausgabe_veranst;
+    s.kassenabschluss = kassenabschluss;
 }
 
 ScopedSelection::ScopedSelection(store::ProgramState& state, const ReportSelection& selection)

@@ -23,6 +23,7 @@ struct ReportSelection {
     QString ausgabe_jahr;
     QString ausgabe_welcher;
     QString ausgabe_veranst;
+    int kassenabschluss = 0;
 
     static ReportSelection of(const store::ProgramState& state);
     void applyTo(store::ProgramState& state) const;

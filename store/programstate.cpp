@@ -90,6 +90,7 @@ void ProgramState::reset()
     kopien = 1.0f;
     letzte_bezeichnung.clear();
     letztes_datum.clear();
+    kassenabschluss = 0;
     records = Records{};
     iniSection.clear();
     iniKey.clear();

@@ -69,6 +69,8 @@ public:
     float kopien = 1.0f;
     QString letzte_bezeichnung;
     QString letztes_datum;
+    // The cash close a "Kassenbericht" shows (its running number); not stored.
+    int kassenabschluss = 0;
 
     // The open record files.
     struct Files {

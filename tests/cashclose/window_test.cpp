@@ -260,3 +260,26 @@ TEST_F(CashCloseWindowTest, ABookingAfterTheCountMakesItStale)
     EXPECT_EQ(listed(), QStringList{QStringLiteral("1|10,00 €|-0,10 €|überholt – bitte neu zählen")});
     EXPECT_EQ(shown("einnahmen"), QStringLiteral("12,60 €"));
 }
+
+TEST_F(CashCloseWindowTest, SavingOffersTheCashReport)
+{
+    QList<int> shownReports;
+    CashCloseWindow::setReportHook([&shownReports](const Kassenabschluss& c) { shownReports << c.nummer; });
+    openWindow();
+    EXPECT_TRUE(ctl<QPushButton>("kassenbericht")->isVisibleTo(window.get()));
+    count(5, 1);
+    type("begruendung", QStringLiteral("-"));
+    type("gezaehltVon", QStringLiteral("Erika Muster"));
+    messages.queue(platform::MsgAnswer::No);
+    ASSERT_TRUE(window->saveClose());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Abschluss Nr. 1 gespeichert. Kassenbericht anzeigen?")});
+    EXPECT_TRUE(shownReports.isEmpty());
+    messages.queue(platform::MsgAnswer::Yes);
+    ASSERT_TRUE(window->saveClose());
+    EXPECT_EQ(shownReports, QList<int>{2});
+    // The button shows the close chosen in the list.
+    QTreeWidget* list = ctl<QTreeWidget>("abschluesse");
+    list->setCurrentItem(list->topLevelItem(0));
+    ctl<QPushButton>("kassenbericht")->click();
+    EXPECT_EQ(shownReports, (QList<int>{2, 1}));
+}
