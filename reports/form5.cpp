@@ -48,6 +48,10 @@ void Form5::createControls()
         options->addWidget(ausgabe[i]);
         connect(ausgabe[i], &QRadioButton::clicked, this, [this, i] { ausgabe_Click(i); });
     }
+    kassenbuch = new QRadioButton(QStringLiteral("Kassenbuch"), this);
+    kassenbuch->setObjectName(QStringLiteral("ausgabe(12)"));
+    options->addWidget(kassenbuch);
+    connect(kassenbuch, &QRadioButton::clicked, this, [this] { ausgabe_Click(12); });
     // Chosen as the window is designed; opening may choose another.
     ausgabe[1]->setChecked(true);
     options->addStretch(1);
@@ -147,6 +151,11 @@ void Form5::Form_Load()
     p(50020, [&] { Combo2->addItem(Alle); });
     p(50030, [&] {
         // A kind this window does not offer (none yet, or the settlement) shows the first option.
+        if (m_state.letzte_ausgabe == 12) {
+            kassenbuch->setChecked(true);
+            ausgabe_Click(12);
+            return;
+        }
         const int kind = m_state.letzte_ausgabe >= 1 && m_state.letzte_ausgabe <= 5 ? m_state.letzte_ausgabe : 1;
         ausgabe[kind]->setChecked(true);
         ausgabe_Click(kind);
@@ -168,7 +177,7 @@ void Form5::Form_Load()
 
 void Form5::arrange(int i)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Label3, Combo3, Label1, Combo1})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, Combo3, Label1, Combo1, Check1, Check2})
         w->setVisible(true);
     Frame1->setVisible(false);
     Frame2->setVisible(false);
@@ -187,6 +196,11 @@ void Form5::arrange(int i)
         break;
     case 5:
         for (QWidget* w : std::initializer_list<QWidget*>{Label3, Combo3, Label1, Combo1})
+            w->setVisible(false);
+        Frame1->setVisible(true);
+        break;
+    case 12:
+        for (QWidget* w : std::initializer_list<QWidget*>{Label3, Combo3, Label1, Combo1, Check1, Check2})
             w->setVisible(false);
         Frame1->setVisible(true);
         break;

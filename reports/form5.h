@@ -43,6 +43,8 @@ public:
 
     // Index 1..5 and 1..2 as the window names them; element 0 is unused.
     std::array<QRadioButton*, 6> ausgabe{};
+    // "Kassenbuch" (kind 12), after the others; its only choice is the year.
+    QRadioButton* kassenbuch = nullptr;
     std::array<QRadioButton*, 3> sorter{};
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;

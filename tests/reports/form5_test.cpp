@@ -337,3 +337,32 @@ TEST_F(Form5Test, StartStoresTheChoiceAndShowsAFreshPreview)
 }
 
 } // namespace
+
+// "Kassenbuch" stands after the other entries and asks for the year only.
+TEST_F(Form5Test, TheCashBookOfAYear)
+{
+    reports::Form5& f = open();
+    ASSERT_NE(f.kassenbuch, nullptr);
+    EXPECT_EQ(f.kassenbuch->text(), QStringLiteral("Kassenbuch"));
+    EXPECT_EQ(f.kassenbuch->objectName(), QStringLiteral("ausgabe(12)"));
+    settle();
+    EXPECT_GT(f.kassenbuch->y(), f.ausgabe[5]->y());
+    QTest::mouseClick(f.kassenbuch, Qt::LeftButton);
+    EXPECT_EQ(s.letzte_ausgabe, 12);
+    EXPECT_TRUE(f.Combo2->isVisible());
+    for (QWidget* w : std::initializer_list<QWidget*>{f.Combo1, f.Label1, f.Combo3, f.Label3, f.Check1, f.Check2})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    pick(f.Combo2, QStringLiteral("2021"));
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    EXPECT_EQ(s.ausgabe_jahr, QStringLiteral("2021"));
+    EXPECT_EQ(previews, 1);
+
+    // Opened again, the cash book is still the choice; the others show all their fields again.
+    reports::Form5& again = open();
+    EXPECT_TRUE(again.kassenbuch->isChecked());
+    EXPECT_EQ(s.letzte_ausgabe, 12);
+    EXPECT_FALSE(again.Check1->isVisible());
+    again.ausgabe[1]->click();
+    EXPECT_TRUE(again.Check1->isVisible());
+    EXPECT_TRUE(again.Combo1->isVisible());
+}
