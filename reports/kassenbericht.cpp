@@ -139,12 +139,12 @@ void ausgabe_kassenbuch(ReportHost& host, store::ProgramState& state)
         frame.seitenkopf(all ? QStringLiteral("Kassenbuch") : QStringLiteral("Kassenbuch ") + state.ausgabe_jahr, true,
                          {{QStringLiteral("Datum"), 0.5},
                           {QStringLiteral("Schießabend"), 2.6},
-                          {QStringLiteral("Anfang"), 7.4},
-                          {QStringLiteral("Einnahmen"), 9.3},
-                          {QStringLiteral("Ausgaben"), 11.2},
-                          {QStringLiteral("Entnahme"), 13.1},
-                          {QStringLiteral("Differenz"), 15.0},
-                          {QStringLiteral("Endbestand"), 16.9}});
+                          {QStringLiteral("Anfang"), 7.2},
+                          {QStringLiteral("Einnahmen"), 9.0},
+                          {QStringLiteral("Ausgaben"), 11.1},
+                          {QStringLiteral("Entnahme"), 13.0},
+                          {QStringLiteral("Differenz"), 14.9},
+                          {QStringLiteral("Endbestand"), 16.8}});
     });
     qint64 einnahmen = 0, ausgaben = 0, entnahme = 0, differenz = 0;
     p(50040, [&] {
@@ -153,12 +153,12 @@ void ausgabe_kassenbuch(ReportHost& host, store::ProgramState& state)
             QString evening = QStringLiteral("%1 %2").arg(c->nummer).arg(c->bezeichnung);
             frame.cell(0.5, c->datum);
             frame.cell(2.6, evening.left(by ? 16 : 26) + (by ? QStringLiteral(" (ersetzt)") : QString()));
-            frame.cell(7.4, centsText(c->anfangsbestand));
-            frame.cell(9.3, centsText(c->einnahmen));
-            frame.cell(11.2, centsText(c->ausgabenSumme()));
-            frame.cell(13.1, centsText(c->entnahme));
-            frame.cell(15.0, centsText(c->differenz()));
-            frame.cell(16.9, centsText(c->verbleibt()));
+            frame.cell(7.2, centsText(c->anfangsbestand));
+            frame.cell(9.0, centsText(c->einnahmen));
+            frame.cell(11.1, centsText(c->ausgabenSumme()));
+            frame.cell(13.0, centsText(c->entnahme));
+            frame.cell(14.9, centsText(c->differenz()));
+            frame.cell(16.8, centsText(c->verbleibt()));
             // A replaced count stays listed; only its correction counts.
             if (!by) {
                 einnahmen += c->einnahmen;
@@ -175,10 +175,10 @@ void ausgabe_kassenbuch(ReportHost& host, store::ProgramState& state)
         frame.ypos += 0.4;
         frame.cell(0.5, QStringLiteral("Summe:"));
         frame.cell(2.6, QStringLiteral("%1 Abschlüsse").arg(listed.size()));
-        frame.cell(9.3, centsText(einnahmen));
-        frame.cell(11.2, centsText(ausgaben));
-        frame.cell(13.1, centsText(entnahme));
-        frame.cell(15.0, centsText(differenz));
+        frame.cell(9.0, centsText(einnahmen));
+        frame.cell(11.1, centsText(ausgaben));
+        frame.cell(13.0, centsText(entnahme));
+        frame.cell(14.9, centsText(differenz));
         frame.ypos += 0.6;
         frame.cell(0.5, QStringLiteral("Beträge in Euro; ersetzte Abschlüsse sind nicht mitgezählt."));
     });
