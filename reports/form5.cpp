@@ -1,9 +1,12 @@
 #include "form5.h"
 
+#include "closefile.h"
+#include "messagebox.h"
 #include "numbers.h"
 #include "procedure.h"
 #include "programstate.h"
 #include "reporttext.h"
+#include "runtimeerror.h"
 #include "windows.h"
 
 #include <QCheckBox>
@@ -48,6 +51,10 @@ void Form5::createControls()
         options->addWidget(ausgabe[i]);
         connect(ausgabe[i], &QRadioButton::clicked, this, [this, i] { ausgabe_Click(i); });
     }
+    kassenbericht = new QRadioButton(QStringLiteral("Kassenbericht"), this);
+    kassenbericht->setObjectName(QStringLiteral("ausgabe(11)"));
+    options->addWidget(kassenbericht);
+    connect(kassenbericht, &QRadioButton::clicked, this, [this] { ausgabe_Click(11); });
     kassenbuch = new QRadioButton(QStringLiteral("Kassenbuch"), this);
     kassenbuch->setObjectName(QStringLiteral("ausgabe(12)"));
     options->addWidget(kassenbuch);
@@ -93,8 +100,15 @@ void Form5::createControls()
     fields->addWidget(Combo3, 2, 1);
     fields->addWidget(Check1, 3, 1);
     fields->addWidget(Check2, 4, 1);
+    abschluss = new QComboBox(Frame1);
+    abschluss->setObjectName(QStringLiteral("abschluss"));
+    abschlussLabel = new QLabel(QStringLiteral("Kassenabschluss:"), Frame1);
+    abschlussLabel->setObjectName(QStringLiteral("abschlussLabel"));
+    abschlussLabel->setBuddy(abschluss);
+    fields->addWidget(abschlussLabel, 5, 0);
+    fields->addWidget(abschluss, 5, 1);
     fields->setColumnStretch(1, 1);
-    fields->setRowStretch(5, 1);
+    fields->setRowStretch(6, 1);
 
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -151,9 +165,9 @@ void Form5::Form_Load()
     p(50020, [&] { Combo2->addItem(Alle); });
     p(50030, [&] {
         // A kind this window does not offer (none yet, or the settlement) shows the first option.
-        if (m_state.letzte_ausgabe == 12) {
-            kassenbuch->setChecked(true);
-            ausgabe_Click(12);
+        if (m_state.letzte_ausgabe == 11 || m_state.letzte_ausgabe == 12) {
+            (m_state.letzte_ausgabe == 11 ? kassenbericht : kassenbuch)->setChecked(true);
+            ausgabe_Click(m_state.letzte_ausgabe);
             return;
         }
         const int kind = m_state.letzte_ausgabe >= 1 && m_state.letzte_ausgabe <= 5 ? m_state.letzte_ausgabe : 1;
@@ -177,8 +191,10 @@ void Form5::Form_Load()
 
 void Form5::arrange(int i)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Label3, Combo3, Label1, Combo1, Check1, Check2})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2, Combo2, Label3, Combo3, Label1, Combo1, Check1, Check2})
         w->setVisible(true);
+    abschlussLabel->setVisible(i == 11);
+    abschluss->setVisible(i == 11);
     Frame1->setVisible(false);
     Frame2->setVisible(false);
     switch (i) {
@@ -197,6 +213,12 @@ void Form5::arrange(int i)
     case 5:
         for (QWidget* w : std::initializer_list<QWidget*>{Label3, Combo3, Label1, Combo1})
             w->setVisible(false);
+        Frame1->setVisible(true);
+        break;
+    case 11:
+        for (QWidget* w : std::initializer_list<QWidget*>{Label2, Combo2, Label3, Combo3, Label1, Combo1, Check1, Check2})
+            w->setVisible(false);
+        listCloses();
         Frame1->setVisible(true);
         break;
     case 12:
@@ -321,6 +343,7 @@ void Form5::Command2_Click()
     p(50030, [&] { m_state.ausgabe_tln = Check1->isChecked() ? 1 : 0; });
     p(50040, [&] { m_state.ausgabe_serientyp = Check2->isChecked() ? 1 : 0; });
     p(50050, [&] { m_state.ausgabe_veranst = Combo1->currentText(); });
+    p(50055, [&] { m_state.kassenabschluss = abschluss->currentData().toInt(); });
     p(50060, [&] {
         store::WindowRegistry& windows = store::WindowRegistry::instance();
         // An open preview shows the report it was opened with: make it afresh
@@ -331,6 +354,25 @@ void Form5::Command2_Click()
         }
         windows.show(QStringLiteral("vorschau"));
     });
+}
+
+void Form5::listCloses()
+{
+    abschluss->clear();
+    cashclose::CloseBook book;
+    try {
+        book = cashclose::readCloses(m_state.dataFile(QString::fromLatin1(cashclose::FileName)));
+    } catch (const platform::RuntimeError& e) {
+        platform::MessageBoxes::error(this, e.description());
+        return;
+    }
+    for (auto it = book.closes.crbegin(); it != book.closes.crend(); ++it) {
+        QString text = QStringLiteral("Nr. %1 – %2 %3").arg(it->nummer).arg(it->datum, it->bezeichnung);
+        const QString shownState = cashclose::stateOf(*it, book.closes);
+        if (!shownState.isEmpty())
+            text += QStringLiteral(" (") + shownState + u')';
+        abschluss->addItem(text, it->nummer);
+    }
 }
 
 } // namespace reports

@@ -43,8 +43,12 @@ public:
 
     // Index 1..5 and 1..2 as the window names them; element 0 is unused.
     std::array<QRadioButton*, 6> ausgabe{};
-    // "Kassenbuch" (kind 12), after the others; its only choice is the year.
+    // "Kassenbericht" (kind 11) of the close chosen in `abschluss`, and
+    // "Kassenbuch" (kind 12) of a year, after the others.
+    QRadioButton* kassenbericht = nullptr;
     QRadioButton* kassenbuch = nullptr;
+    QLabel* abschlussLabel = nullptr;
+    QComboBox* abschluss = nullptr;
     std::array<QRadioButton*, 3> sorter{};
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;
@@ -60,6 +64,8 @@ public:
     QPushButton* Command2 = nullptr;
 
 private:
+    // The cash closes, newest first, into `abschluss`; the newest chosen.
+    void listCloses();
     void createControls();
     // Shows the selection that belongs to report option i.
     void arrange(int i);

@@ -1,5 +1,6 @@
 #include "faultdesk.h"
 #include "drawingsurface.h"
+#include "closefile.h"
 #include "form5.h"
 #include "overview.h"
 #include "programstate.h"
@@ -365,4 +366,38 @@ TEST_F(Form5Test, TheCashBookOfAYear)
     again.ausgabe[1]->click();
     EXPECT_TRUE(again.Check1->isVisible());
     EXPECT_TRUE(again.Combo1->isVisible());
+}
+
+// "Kassenbericht" lists the closes, newest first with their state, and the
+// one chosen goes to the preview.
+TEST_F(Form5Test, TheCashReportOfAClose)
+{
+    const QString path = dir.filePath(QString::fromLatin1(cashclose::FileName));
+    for (int i = 0; i < 3; ++i) {
+        cashclose::Kassenabschluss c;
+        c.gespeichert = QDateTime(QDate(2026, 3, 6), QTime(23, 0));
+        c.datum = QStringLiteral("06.03.2026");
+        c.bezeichnung = QStringLiteral("Freitag");
+        c.ersetzt = i == 2 ? 1 : 0;
+        cashclose::appendClose(path, c);
+    }
+    reports::Form5& f = open();
+    EXPECT_FALSE(f.abschluss->isVisible());
+    QTest::mouseClick(f.kassenbericht, Qt::LeftButton);
+    EXPECT_EQ(s.letzte_ausgabe, 11);
+    EXPECT_TRUE(f.abschluss->isVisible());
+    EXPECT_FALSE(f.Combo2->isVisible());
+    QStringList listed;
+    for (int i = 0; i < f.abschluss->count(); ++i)
+        listed << f.abschluss->itemText(i);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Nr. 3 – 06.03.2026 Freitag (berichtigt Nr. 1)"),
+                                   QStringLiteral("Nr. 2 – 06.03.2026 Freitag"),
+                                   QStringLiteral("Nr. 1 – 06.03.2026 Freitag (ersetzt durch Nr. 3)")}));
+    f.abschluss->setCurrentIndex(2);
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    EXPECT_EQ(s.kassenabschluss, 1);
+    EXPECT_EQ(previews, 1);
+    f.ausgabe[2]->click();
+    EXPECT_FALSE(f.abschluss->isVisible());
+    EXPECT_TRUE(f.Combo2->isVisible());
 }
