@@ -46,7 +46,10 @@ Kassenabschluss newCloseOf(store::ProgramState& state, int abend, const QList<Ka
     const EveningTakings takings = takingsOf(state, abend);
     c.einnahmen = takings.cents;
     c.buchungen = takings.lines;
-    c.anfangsbestand = openingBalance(closes);
+    // A recount starts from the same change as the evening's count before it,
+    // not from what that count left in the box.
+    const Kassenabschluss* current = currentCloseOf(abend, closes);
+    c.anfangsbestand = current ? current->anfangsbestand : openingBalance(closes);
     return c;
 }
 

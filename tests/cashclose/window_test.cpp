@@ -213,6 +213,9 @@ TEST_F(CashCloseWindowTest, SavesAndCorrectsKeepingTheFirstClose)
     EXPECT_EQ(book.closes[1].ersetzt, 1);
     EXPECT_EQ(book.closes[1].berichtigungsgrund, QStringLiteral("Münzen übersehen"));
 
+    // Counted again, the evening starts from its own change.
+    openWindow();
+    EXPECT_EQ(text("anfangsbestand"), QStringLiteral("0,00"));
     // The next evening starts with what stayed in the box after the correction.
     s.akt_abend = 2;
     openWindow();
