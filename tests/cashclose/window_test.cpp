@@ -286,3 +286,18 @@ TEST_F(CashCloseWindowTest, SavingOffersTheCashReport)
     ctl<QPushButton>("kassenbericht")->click();
     EXPECT_EQ(shownReports, (QList<int>{2, 1}));
 }
+
+TEST_F(CashCloseWindowTest, EveryControlHasAName)
+{
+    openWindow();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // A spin box's own line edit is announced as the spin box.
+        if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(window.get())
+            || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
