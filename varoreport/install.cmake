@@ -1,13 +1,15 @@
-# cmake --install: the library with its SONAME, the public headers and a CMake
-# package, so a host writes find_package(varoreportv104) and links
-# varoreportv104::varoreportv104.
+# cmake --install: the library with its SONAME (on Windows varoreportv104.dll
+# with its import library), the public headers and a CMake package, so a host
+# writes find_package(varoreportv104) and links varoreportv104::varoreportv104.
 include(CMakePackageConfigHelpers)
 
 set(VARO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/varoreportv104)
 set_target_properties(varoreport PROPERTIES EXPORT_NAME varoreportv104)
 install(TARGETS varoreport EXPORT varoreportv104Targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT varoreport NAMELINK_COMPONENT varoreport_dev
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT varoreport)
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT varoreport
+        # Windows: the DLL goes to bin/ (RUNTIME), its import library here.
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT varoreport_dev)
 file(GLOB VARO_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
 install(FILES ${VARO_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/varoreportv104
         COMPONENT varoreport_dev)

@@ -7,9 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace varo {
 
@@ -36,7 +33,7 @@ PageIndex::~PageIndex()
 void PageIndex::clear()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        platform::closeDescriptor(m_fd);
     m_fd = -1;
     restart();
 }
@@ -98,7 +95,7 @@ void PageIndex::scanUpTo(int n)
 
 bool PageIndex::refresh(const SpoolFolder& folder, const Known* known)
 {
-    const int fd = folder.openFile(SpoolFileName, O_RDONLY);
+    const int fd = folder.openFile(SpoolFileName, SpoolFolder::Access::Read);
     if (fd < 0) {
         if (errno == ENOENT) {
             clear();
@@ -106,25 +103,25 @@ bool PageIndex::refresh(const SpoolFolder& folder, const Known* known)
         }
         raiseFileError(errno, QStringLiteral("Cannot open %1page$.tmp").arg(folder.path()));
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    platform::FileIdentity st;
+    if (!platform::identifyFile(fd, st) || !st.regular) {
+        platform::closeDescriptor(fd);
         platform::raiseError(platform::ErrPathFileAccess,
                              QStringLiteral("%1page$.tmp is not a regular file").arg(folder.path()));
     }
-    const qint64 size = st.st_size;
-    bool sameFile = m_fd >= 0 && st.st_dev == m_dev && st.st_ino == m_ino && size >= m_scanned;
+    const qint64 size = st.size;
+    bool sameFile = m_fd >= 0 && st.device == m_dev && st.file == m_ino && size >= m_scanned;
     if (sameFile && !m_tail.isEmpty()) {
         QByteArray tail;
         sameFile = readFileRange(fd, m_scanned - m_tail.size(), m_tail.size(), tail) && tail == m_tail;
     }
     if (m_fd >= 0)
-        ::close(m_fd);
+        platform::closeDescriptor(m_fd);
     m_fd = fd;
     if (!sameFile) {
         restart();
-        m_dev = st.st_dev;
-        m_ino = st.st_ino;
+        m_dev = st.device;
+        m_ino = st.file;
     }
     // The pages are found when asked for: showing page 1 of a long report
     // reads its start only.
@@ -132,7 +129,7 @@ bool PageIndex::refresh(const SpoolFolder& folder, const Known* known)
     m_folderPath = folder.path();
     if (m_open && !m_pages.empty())
         m_pages.back().end = m_scanned;
-    if (known && known->pages && m_scanned < size && known->dev == st.st_dev && known->ino == st.st_ino
+    if (known && known->pages && m_scanned < size && known->dev == st.device && known->ino == st.file
         && known->size == size)
         adopt(*known);
     return true;

@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <sys/types.h>
 #include <vector>
 
 // Where each page of the spool starts and ends, as the preview counts pages:
@@ -26,8 +25,8 @@ public:
     // file it writes), counted by the same rules; an open last page runs to
     // the end of the file.
     struct Known {
-        dev_t dev = 0;
-        ino_t ino = 0;
+        quint64 dev = 0;
+        quint64 ino = 0;
         qint64 size = 0;
         const std::vector<Page>* pages = nullptr;
         bool lastOpen = false;
@@ -60,8 +59,8 @@ private:
     void scanUpTo(int n);
 
     int m_fd = -1;
-    dev_t m_dev = 0;
-    ino_t m_ino = 0;
+    quint64 m_dev = 0;
+    quint64 m_ino = 0;
     qint64 m_size = 0;          // the file's size at the last refresh
     QString m_folderPath;
     qint64 m_scanned = 0;       // bytes of whole lines scanned

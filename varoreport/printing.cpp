@@ -2,6 +2,7 @@
 
 #include "cprinter.h"
 #include "displaylist.h"
+#include "printerport.h"
 #include "replay.h"
 #include "runtimeerror.h"
 #include "spool.h"
@@ -12,16 +13,12 @@
 #include <QPrinter>
 #include <QPointer>
 #include <QPrinterInfo>
-#include <cups/cups.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace varo {
 
@@ -62,32 +59,17 @@ std::vector<ControlSetups>& controlSetups()
 QByteArray readSpoolFile()
 {
     const SpoolFolder& folder = Spool::instance().folder();
-    const int fd = folder.openFile(SpoolFileName, O_RDONLY);
+    const int fd = folder.openFile(SpoolFileName, SpoolFolder::Access::Read);
     if (fd < 0) {
         if (errno == ENOENT)
             platform::raiseError(platform::ErrFileNotFound, QStringLiteral("File not found: %1page$.tmp").arg(folder.path()));
         raiseFileError(errno, QStringLiteral("Cannot open %1page$.tmp").arg(folder.path()));
     }
     QByteArray data;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        data.resize(st.st_size);
-        qint64 done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::pread(fd, data.data() + done, size_t(data.size() - done), done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            done += n;
-        }
-        data.resize(done);
-    }
+    platform::FileIdentity st;
+    const bool ok = platform::identifyFile(fd, st) && st.regular && readFileRange(fd, 0, st.size, data);
     const int error = errno;
-    ::close(fd);
+    platform::closeDescriptor(fd);
     if (!ok)
         raiseFileError(error, QStringLiteral("Cannot read %1page$.tmp").arg(folder.path()));
     return data;
@@ -120,14 +102,7 @@ QString printerPort(const QString& name)
 {
     if (standIn())
         return standIn()->ports.value(name);
-    const QByteArray n = name.toUtf8();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, n.constData(), nullptr);
-    if (!dest)
-        return QString();
-    const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
-    const QString port = uri ? QString::fromUtf8(uri) : QString();
-    cupsFreeDests(1, dest);
-    return port;
+    return platform::printerPortOf(name);
 }
 
 QString currentPrinter()

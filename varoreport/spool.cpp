@@ -9,33 +9,12 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace varo {
 
 namespace {
 
-// Writes all bytes; false with errno set on failure.
-bool writeAll(int fd, const char* data, qsizetype size, qsizetype* written = nullptr)
-{
-    if (written)
-        *written = 0;
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-        if (written)
-            *written += n;
-    }
-    return true;
-}
+using platform::writeFully;
 
 QString spoolName()
 {
@@ -80,7 +59,7 @@ void Spool::ensureFolder(Check check)
         // it still can; an open call's records go to the new one.
         const qsizetype finished = finishedBytes();
         if (m_fd >= 0 && finished > 0)
-            writeAll(m_fd, m_records.bytes().data(), finished);
+            writeFully(m_fd, m_records.bytes().data(), finished);
         m_records.removeFront(finished);
         if (m_callStart > 0)
             m_callStart = 0;
@@ -95,7 +74,7 @@ void Spool::ensureFolder(Check check)
 void Spool::closeFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        platform::closeDescriptor(m_fd);
     m_fd = -1;
     m_scanLive = false;
 }
@@ -110,7 +89,7 @@ void Spool::ensureFileOpen(bool checkDisk)
         closeFile(); // deleted behind our back: start a new file as the next writer would
         ensureFolder(Check::Disk); // and perhaps its folder with it
     }
-    const int fd = m_folder.openFile(SpoolFileName, O_WRONLY | O_APPEND | O_CREAT);
+    const int fd = m_folder.openFile(SpoolFileName, SpoolFolder::Access::Append);
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP)
@@ -118,16 +97,16 @@ void Spool::ensureFileOpen(bool checkDisk)
                                  QStringLiteral("%1%2 is a symbolic link").arg(m_folder.path(), spoolName()));
         raiseFileError(error, QStringLiteral("Cannot open %1%2").arg(m_folder.path(), spoolName()));
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    platform::FileIdentity st;
+    if (!platform::identifyFile(fd, st) || !st.regular) {
+        platform::closeDescriptor(fd);
         platform::raiseError(platform::ErrPathFileAccess,
                              QStringLiteral("%1%2 is not a regular file").arg(m_folder.path(), spoolName()));
     }
     m_fd = fd;
-    m_dev = st.st_dev;
-    m_ino = st.st_ino;
-    m_fileSize = st.st_size;
+    m_dev = st.device;
+    m_ino = st.file;
+    m_fileSize = st.size;
     m_scanLive = false;
 }
 
@@ -244,14 +223,14 @@ void Spool::writeBuffer(bool checkDisk, qsizetype end)
     if (end <= 0)
         return;
     ensureFileOpen(checkDisk);
-    qsizetype written = 0;
-    const bool ok = writeAll(m_fd, m_records.bytes().data(), end, &written);
+    qint64 written = 0;
+    const bool ok = writeFully(m_fd, m_records.bytes().data(), end, &written);
     const int error = errno;
     if (!ok) {
         // Cut back what this write put there, so readers stay in step and
         // no record is in the file twice once the write is repeated.
-        struct stat st;
-        if (written > 0 && ::fstat(m_fd, &st) == 0 && ::ftruncate(m_fd, st.st_size - written) != 0) {
+        platform::FileIdentity st;
+        if (written > 0 && platform::identifyFile(m_fd, st) && !platform::cutFileTo(m_fd, st.size - written)) {
             // the error below tells the host in any case
         }
         m_scanLive = false;
@@ -366,32 +345,32 @@ void Spool::keepTail(QByteArrayView written)
 
 bool Spool::fileUnchanged() const
 {
-    struct stat st;
-    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0 && st.st_size == m_fileSize;
+    platform::FileIdentity st;
+    return m_fd >= 0 && platform::identifyFile(m_fd, st) && st.links > 0 && st.size == m_fileSize;
 }
 
 void Spool::rescanFile()
 {
     flush();
     ensureFileOpen();
-    const int fd = m_folder.openFile(SpoolFileName, O_RDONLY);
+    const int fd = m_folder.openFile(SpoolFileName, SpoolFolder::Access::Read);
     if (fd < 0)
         raiseFileError(errno, QStringLiteral("Cannot open %1%2").arg(m_folder.path(), spoolName()));
-    struct stat st;
+    platform::FileIdentity st;
     QByteArray data;
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFileRange(fd, 0, st.st_size, data);
+    const bool ok = platform::identifyFile(fd, st) && st.regular && readFileRange(fd, 0, st.size, data);
     const int error = errno;
-    ::close(fd);
+    platform::closeDescriptor(fd);
     if (!ok)
         raiseFileError(error, QStringLiteral("Cannot read %1%2").arg(m_folder.path(), spoolName()));
     m_scan = PageScan();
     ++m_scanGeneration;
     scanLines(m_scan, data);
-    struct stat mine;
+    platform::FileIdentity mine;
     // Counting on in memory is right only while the file is the one we write
     // and ends with a whole line.
-    m_scanLive = ::fstat(m_fd, &mine) == 0 && mine.st_ino == st.st_ino && mine.st_dev == st.st_dev
-                 && data.size() == st.st_size && (data.isEmpty() || data.endsWith('\n'))
+    m_scanLive = platform::identifyFile(m_fd, mine) && mine.file == st.file && mine.device == st.device
+                 && data.size() == st.size && (data.isEmpty() || data.endsWith('\n'))
                  && m_scan.pendingValues == 0;
     m_fileSize = data.size();
     m_fileTail.clear();
@@ -422,17 +401,17 @@ QString Spool::saveImageCopy(const QByteArray& bytes)
         const quint32 n = 100000 + QRandomGenerator::global()->bounded(900000u);
         const QByteArray name = "page$" + QByteArray::number(n) + ".tmp";
         // A fresh name every time: another picture of the report is never replaced.
-        const int fd = m_folder.openFile(name, O_WRONLY | O_CREAT | O_EXCL);
+        const int fd = m_folder.openFile(name, SpoolFolder::Access::CreateNew);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             raiseFileError(errno, QStringLiteral("Cannot create %1%2").arg(m_folder.path(), QString::fromLatin1(name)));
         }
-        const bool ok = writeAll(fd, bytes.constData(), bytes.size());
+        const bool ok = writeFully(fd, bytes.constData(), bytes.size());
         const int error = errno;
-        ::close(fd);
+        platform::closeDescriptor(fd);
         if (!ok) {
-            ::unlinkat(m_folder.fd(), name.constData(), 0);
+            m_folder.deleteFileQuietly(name);
             raiseFileError(error, QStringLiteral("Cannot write %1%2").arg(m_folder.path(), QString::fromLatin1(name)));
         }
         return m_folder.path() + QString::fromLatin1(name);
@@ -445,16 +424,16 @@ QByteArray Spool::readAll()
 {
     flush();
     ensureFolder();
-    const int fd = m_folder.openFile(SpoolFileName, O_RDONLY);
+    const int fd = m_folder.openFile(SpoolFileName, SpoolFolder::Access::Read);
     if (fd < 0) {
         if (errno == ENOENT)
             return {};
         raiseFileError(errno, QStringLiteral("Cannot open %1%2").arg(m_folder.path(), spoolName()));
     }
-    struct stat st;
+    platform::FileIdentity st;
     QByteArray data;
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFileRange(fd, 0, st.st_size, data);
-    ::close(fd);
+    const bool ok = platform::identifyFile(fd, st) && st.regular && readFileRange(fd, 0, st.size, data);
+    platform::closeDescriptor(fd);
     if (!ok)
         platform::raiseError(platform::ErrPathFileAccess,
                              QStringLiteral("Cannot read %1%2").arg(m_folder.path(), spoolName()));

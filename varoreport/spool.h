@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <sys/types.h>
 
 // The spool file "page$.tmp", shared by every control of the process (and of
 // the user). The file stays open. A building call formats its records into
@@ -141,9 +140,9 @@ private:
 
     SpoolFolder m_folder;
     int m_fd = -1;
-    dev_t m_dev = 0;          // the file open as m_fd
-    ino_t m_ino = 0;
-    off_t m_fileSize = 0;     // size of the file after our last write, as far as we know
+    quint64 m_dev = 0;        // the file open as m_fd
+    quint64 m_ino = 0;
+    qint64 m_fileSize = 0;    // size of the file after our last write, as far as we know
     QByteArray m_fileTail;    // its last bytes then (up to 64), while m_scanLive
     SpoolRecords m_records;   // the buffer: records not yet written
     qsizetype m_callStart = -1; // where the open building call's records begin

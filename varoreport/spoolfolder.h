@@ -1,20 +1,19 @@
 #pragma once
+#include "privatefolder.h"
+
 #include <QByteArray>
 #include <QString>
 
 // The folder of the spool and the picture copies. A fixed file name in a
 // folder other users can write to would let them plant the file or a link in
-// its place, so the folder is private to the user: "varoreport" under
-// $XDG_RUNTIME_DIR, else "varoreport-<uid>" under the temporary path; mode
-// 0700, owned by the user, never a symbolic link. Files in it are opened
-// relative to the folder's descriptor and never through a link.
+// its place, so the folder is private to the user (see privatefolder.h):
+// "varoreport" under $XDG_RUNTIME_DIR, else "varoreport-<uid>" under the
+// temporary path, mode 0700; on Windows "varoreport" in the user's temporary
+// folder. Files in it are never opened through a link.
 namespace varo {
 
-// Reads `size` bytes at `offset` into `out`, fewer at the file's end; false on a read error.
-bool readFileRange(int fd, qint64 offset, qint64 size, QByteArray& out);
-// Whether the open file still has a name in a folder: asked at every page
-// end, so only the link count is asked for (a full fstat costs more).
-bool isLinked(int fd);
+using platform::isLinked;
+using platform::readFileRange;
 
 // The folder path, ending in "/", derived from the environment.
 QString spoolFolderPath();
@@ -22,34 +21,29 @@ QString spoolFolderPath();
 // An open, checked folder. Throws the platform's file errors.
 class SpoolFolder {
 public:
+    using Access = platform::PrivateFolder::Access;
+
     // Creates the folder when missing and checks it.
     static SpoolFolder open();
-    SpoolFolder() = default;
-    SpoolFolder(SpoolFolder&& other) noexcept;
-    SpoolFolder& operator=(SpoolFolder&& other) noexcept;
-    SpoolFolder(const SpoolFolder&) = delete;
-    SpoolFolder& operator=(const SpoolFolder&) = delete;
-    ~SpoolFolder();
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_folder.isOpen(); }
     // False when the environment now points elsewhere (no disk access).
-    bool matchesEnvironment() const;
+    bool matchesEnvironment() const { return m_folder.matchesEnvironment(); }
     // False once the folder has been removed.
-    bool stillThere() const;
-    const QString& path() const { return m_path; }
-    int fd() const { return m_fd; }
+    bool stillThere() const { return m_folder.stillThere(); }
+    const QString& path() const { return m_folder.path(); }
 
-    // Opens a file inside the folder; O_NOFOLLOW is always added. -1 and errno on failure.
-    int openFile(QByteArrayView name, int flags, int mode = 0600) const;
+    // Opens a file inside the folder, never through a link. -1 and errno on failure.
+    int openFile(QByteArrayView name, Access access) const { return m_folder.openFile(name, access); }
     // Deletes every "page$*.tmp" (case ignored); errors are skipped.
     void deleteTempFiles() const;
     // Deletes one file; a missing one is no error. Throws on other failures.
     void deleteFile(QByteArrayView name) const;
+    // Deletes one file; errors are skipped.
+    void deleteFileQuietly(QByteArrayView name) const { m_folder.removeFile(name); }
 
 private:
-    QString m_path;
-    QByteArray m_environment;
-    int m_fd = -1;
+    platform::PrivateFolder m_folder;
 };
 
 // The platform's file error for an errno value, thrown with an English text.

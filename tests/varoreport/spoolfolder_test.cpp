@@ -1,16 +1,29 @@
 #include "varoreporttestsupport.h"
-#include "filesizelimit.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include "filesizelimit.h"
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 TEST_F(ReportFixture, FolderIsPrivateUnderTheRuntimeFolder)
 {
     EXPECT_EQ(report->SpoolFolder(), folder());
+#ifdef Q_OS_WIN
+    // In the user's own temporary folder, a folder of its own and no link.
+    const QFileInfo made(folder());
+    EXPECT_TRUE(made.isDir());
+    EXPECT_FALSE(made.isSymLink());
+    report->PrintText(1, 1, QStringLiteral("x"));
+    EXPECT_TRUE(QFileInfo(spoolPath()).isFile());
+#else
     struct stat st;
     ASSERT_EQ(::lstat(QFile::encodeName(folder()).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -19,6 +32,7 @@ TEST_F(ReportFixture, FolderIsPrivateUnderTheRuntimeFolder)
     report->PrintText(1, 1, QStringLiteral("x"));
     ASSERT_EQ(::lstat(QFile::encodeName(spoolPath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);
+#endif
 }
 
 TEST_F(ReportFixture, PlantedLinkInPlaceOfTheSpoolIsRefused)
@@ -32,7 +46,19 @@ TEST_F(ReportFixture, PlantedLinkInPlaceOfTheSpoolIsRefused)
     victim.close();
 
     ASSERT_EQ(report->SpoolFolder(), folder());
+#ifdef Q_OS_WIN
+    // QFile::link makes a shortcut there; a symbolic link needs a privilege (or developer mode).
+    if (!CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(spoolPath()).utf16()),
+                             reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "this user may not make symbolic links";
+    const DWORD attributes =
+        GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(spoolPath()).utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "the system made a link it does not report as one (Wine makes a POSIX link)";
+#else
     ASSERT_TRUE(QFile::link(target, spoolPath()));
+#endif
     EXPECT_EQ(errorOf([&] { report->PrintHeader(QStringLiteral("x")); }), 75);
     EXPECT_EQ(errorOf([&] { report->PrintFooter(); }), 75);
 
@@ -48,6 +74,13 @@ TEST_F(ReportFixture, PlantedLinkInPlaceOfTheSpoolIsRefused)
     EXPECT_FALSE(spoolLines().empty());
 }
 
+#ifdef Q_OS_WIN
+TEST(FallbackFolderTest, RuntimeFolderAndItsFallback)
+{
+    GTEST_SKIP() << "POSIX only: on Windows the spool's place is the user's temporary folder, with no runtime "
+                    "folder, no uid in its name and no mode bits";
+}
+#else
 class FallbackFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,6 +129,7 @@ TEST_F(FallbackFolderTest, FolderOthersMayWriteIsRefused)
     EXPECT_EQ(errorOf([&] { report.PrintLine(5); }), 75);
     EXPECT_FALSE(QFile::exists(fallback() + QStringLiteral("page$.tmp")));
 }
+#endif
 
 } // namespace
 
@@ -138,7 +172,12 @@ TEST_F(ReportFixture, SpoolRemovedWithItsFolderMidPageIsMadeAgain)
     report->PrintHeader();
     report->PrintFooter();
     report->PrintHeader(QStringLiteral("zweite"));
-    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    const bool removed = QDir(folder()).removeRecursively();
+#ifdef Q_OS_WIN
+    if (!removed)
+        GTEST_SKIP() << "this Windows keeps a folder whose file is open (no POSIX delete semantics)";
+#endif
+    ASSERT_TRUE(removed);
     report->PrintText(1, 1, QStringLiteral("eins"));
     report->PrintFooter();
     const QByteArray bytes = fileBytes(spoolPath());
@@ -166,18 +205,48 @@ TEST_F(ReportFixture, FailedWriteTakesOutOnlyTheFailingCallsRecords)
                               "#fontname\r\nArial\r\n#fontsize\r\n8\r\n#fontbold\r\n0\r\n#fontunderline\r\n0\r\n"
                               "#fontitalic\r\n1\r\n#fontstrikethru\r\n0\r\n#fontcolor\r\n8421504\r\n"
                               "#y\r\n15876\r\n#x\r\n11340\r\n#txt_r\r\n\r\n#endpage\r\n";
+#ifdef Q_OS_WIN
+    // Windows has no file size limit: a small disk filled to its last byte
+    // instead, the spool's first page ending 10 bytes before the end of its
+    // block (the small disk's 4 KiB), so that 10 bytes of a write get through.
+    SmallDisk disk("64k");
+    REQUIRE_SMALL_DISK(disk);
+    EnvGuard tmp("TMP");
+    EnvGuard temp("TEMP");
+    qputenv("TMP", QFile::encodeName(QDir::toNativeSeparators(disk.path())));
+    qputenv("TEMP", QFile::encodeName(QDir::toNativeSeparators(disk.path())));
+    const QString spool = disk.path() + QStringLiteral("/varoreport/page$.tmp");
+#else
+    const QString spool = spoolPath();
+#endif
     for (const Where where : {PageEnd, LargeRecords, EventLoop}) {
         SCOPED_TRACE(where);
         report->Clear();
+#ifdef Q_OS_WIN
+        disk.freeSpace();
         report->PrintHeader();
         report->PrintFooter();
-        const QByteArray first = fileBytes(spoolPath());
+        const qsizetype plain = fileBytes(spool).size();
+        report->Clear();
+        report->PrintHeader(QString(4096 - 10 - plain, QLatin1Char('x')));
+#else
+        report->PrintHeader();
+#endif
+        report->PrintFooter();
+        const QByteArray first = fileBytes(spool);
         ASSERT_FALSE(first.isEmpty());
+#ifdef Q_OS_WIN
+        ASSERT_EQ(first.size(), 4096 - 10);
+#endif
         report->PrintText(1, 1, QStringLiteral("eins"));
         report->PrintLine(5);
         std::string raised;
         {
+#ifdef Q_OS_WIN
+            disk.fill();
+#else
             FileSizeLimit limit(first.size() + 10);
+#endif
             try {
                 switch (where) {
                 case PageEnd:
@@ -189,7 +258,7 @@ TEST_F(ReportFixture, FailedWriteTakesOutOnlyTheFailingCallsRecords)
                 case EventLoop:
                     // No call to tell now: the next building call raises it.
                     QCoreApplication::processEvents();
-                    EXPECT_EQ(fileBytes(spoolPath()), first);
+                    EXPECT_EQ(fileBytes(spool), first);
                     report->PrintText(1, 3, QStringLiteral("verloren"));
                     break;
                 }
@@ -197,11 +266,14 @@ TEST_F(ReportFixture, FailedWriteTakesOutOnlyTheFailingCallsRecords)
                 EXPECT_EQ(varoreport::ErrorNumber(e), 61);
                 raised = e.what();
             }
-            EXPECT_EQ(raised.rfind("61 (Cannot write " + spoolPath().toStdString() + ": ", 0), 0u) << raised;
-            EXPECT_EQ(fileBytes(spoolPath()), first);
+            EXPECT_EQ(raised.rfind("61 (Cannot write " + spool.toStdString() + ": ", 0), 0u) << raised;
+            EXPECT_EQ(fileBytes(spool), first);
         }
+#ifdef Q_OS_WIN
+        disk.freeSpace();
+#endif
         report->PrintFooter(QStringLiteral("danach"));
-        EXPECT_EQ(fileBytes(spoolPath()), first + kept + footer);
+        EXPECT_EQ(fileBytes(spool), first + kept + footer);
         EXPECT_EQ(report->pageList(), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Fixture for the control's tests: a private folder as XDG_RUNTIME_DIR, a
-// control with known fonts and colours, and the spool read back as lines.
+// Fixture for the control's tests: a private folder as XDG_RUNTIME_DIR (on
+// Windows as the temporary folder), a control with known fonts and colours,
+// and the spool read back as lines.
 #include "varoreport.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+#ifdef Q_OS_WIN
+        // Windows keeps the spool in the user's temporary folder.
+        qputenv("TMP", QFile::encodeName(QDir::toNativeSeparators(m_dir.path())));
+        qputenv("TEMP", QFile::encodeName(QDir::toNativeSeparators(m_dir.path())));
+#else
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+#endif
         report = std::make_unique<varoreport>();
         report->setFontHeader(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
         QFont detail(QStringLiteral("Arial"), 10);
@@ -112,6 +119,8 @@ protected:
 
 private:
     EnvGuard m_xdg{"XDG_RUNTIME_DIR"};
+    EnvGuard m_tmp{"TMP"};
+    EnvGuard m_temp{"TEMP"};
     QTemporaryDir m_dir;
 };
 

@@ -414,9 +414,10 @@ public:
     bool ReportPrinted() const;
     /// The private per-user folder that holds "page$.tmp" and the picture
     /// copies, ending in "/": "varoreport" in `$XDG_RUNTIME_DIR`, else
-    /// "varoreport-<uid>" in the temporary folder, mode 0700. Throws the file
-    /// error when the folder is unsafe (another owner, a link) or cannot be
-    /// made.
+    /// "varoreport-<uid>" in the temporary folder, mode 0700; on Windows
+    /// "varoreport" in the user's temporary folder (`%TMP%`), for the user
+    /// alone. Throws the file error when the folder is unsafe (another owner,
+    /// a link) or cannot be made.
     QString SpoolFolder() const;
     /// The page list as the page selector shows it ("1", "2", ...).
     QStringList pageList() const;
