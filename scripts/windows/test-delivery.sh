@@ -68,9 +68,8 @@ winpath() { printf 'Z:%s' "$(echo "$1" | tr / '\\')"; }
 step "Wine prefix"
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
-# Windows has Arial; here its metric twin stands in, as fontconfig does for the Debian build.
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
-wineserver -w
+# Windows' fonts: Arial as its metric twin, as fontconfig gives it to the Debian build.
+bash "$here/wine-fonts.sh"
 user="$(id -un)"
 drive_c="$WINEPREFIX/drive_c"
 instdir="$drive_c/Program Files/Zielkasse"

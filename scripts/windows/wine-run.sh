@@ -22,5 +22,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
+  bash "$here/wine-fonts.sh"
 fi
 exec wine "$@"
