@@ -264,11 +264,21 @@ if bash "$root/scripts/start-test-printers.sh" >/dev/null 2>&1; then
   print_and_fetch print-debian env QT_QPA_PLATFORM=offscreen "$work/host-debian/reporthost" "$work/p-debian.pdf" print
   print_and_fetch print-windows host_windows "$(winpath "$work/p-windows.pdf")" print
   grep -F "Drucker" "$work/print-windows.out"
-  pdftotext "$work/print-debian.pdf" "$work/print-debian.txt"
-  pdftotext "$work/print-windows.pdf" "$work/print-windows.txt"
-  grep -qF "Abrechnung Schießabend 13.12.2026" "$work/print-windows.txt" || fail "the printed page lacks its header"
-  diff "$work/print-debian.txt" "$work/print-windows.txt" >&2 || fail "the print from Wine reads otherwise than the Debian one"
-  echo "the print from Wine reads as the Debian build's"
+  # Both reach the queue as pages of the same count and size. The queue's
+  # ghostscript leaves the text of the Debian build's print (Qt's PDF to CUPS)
+  # without a way back to its letters, so the words of the Windows print are
+  # held against the Debian build's PDF of the same report.
+  for what in Pages "Page size"; do
+    a="$(pdfinfo "$work/print-debian.pdf" | grep "^$what:")"
+    b="$(pdfinfo "$work/print-windows.pdf" | grep "^$what:")"
+    [ "$a" = "$b" ] || fail "the print from Wine has \"$b\", the Debian build's \"$a\""
+  done
+  words() { pdftotext "$1" - | tr -s ' \f' '\n\n' | grep -v '^$' | sort; }
+  diff <(words "$work/export-debian.pdf") <(words "$work/print-windows.pdf") >&2 \
+    || fail "the print from Wine holds other words than the Debian build's report"
+  grep -qF "Abrechnung Schießabend 13.12.2026" <(pdftotext "$work/print-windows.pdf" -) \
+    || fail "the printed page lacks its header"
+  echo "the print from Wine reached the queue as the Debian build's did ($(pdfinfo "$work/print-windows.pdf" | sed -n 's/^Pages: *//p') pages), with the report's words"
 else
   echo "skipped: no CUPS PDF queue could be set up (needs root and cups)"
 fi
