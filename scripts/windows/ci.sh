@@ -34,14 +34,18 @@ echo "== Windows: tests under Wine"
 # A prefix of the build's own, ended and removed afterwards.
 export RANGELEDGER_WINEPREFIX="$build/wineprefix"
 rm -rf "$RANGELEDGER_WINEPREFIX"
-ctest_status=0
-(cd "$build" && ctest --output-on-failure -j"$(nproc)") || ctest_status=$?
+failed=()
+(cd "$build" && ctest --output-on-failure -j"$(nproc)") || failed+=("tests under Wine")
 WINEPREFIX="$RANGELEDGER_WINEPREFIX" wineserver -k 2>/dev/null || true
 rm -rf "$RANGELEDGER_WINEPREFIX"
-[ $ctest_status -eq 0 ]
 timed "tests under Wine"
 
+# Run even after failed tests: the deliverables are tested on their own.
 echo "== Windows: setup and portable copy under Wine"
-bash "$here/test-delivery.sh"
+bash "$here/test-delivery.sh" || failed+=("delivery tests")
 timed "delivery tests"
 echo "== Windows part done in $(( $(date +%s) - start )) s"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== Windows part FAILED: ${failed[*]}" >&2
+  exit 1
+fi
