@@ -22,6 +22,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
-  bash "$here/wine-fonts.sh"
+fi
+# Once per prefix, also for one made before the fonts were set.
+if [ ! -f "$WINEPREFIX/.rangeledger-fonts" ]; then
+  bash "$here/wine-fonts.sh" && touch "$WINEPREFIX/.rangeledger-fonts"
 fi
 exec wine "$@"
