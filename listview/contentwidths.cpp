@@ -11,6 +11,7 @@
 #include "listview.h"
 
 #include "contentwidths_p.h"
+#include "textwidths.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
@@ -241,7 +242,7 @@ int ListView::contentWidth(int column) const
         w.glyphs = GlyphWidths::of(option.font);
     Measure m{option, QFontMetricsF(option.font), *w.glyphs};
     const int rowCount = topLevelItemCount();
-    if (rowCount >= ManyRows && (all || w.unmeasured.size() >= ManyRows))
+    if (platform::textWidthsAddUp() && rowCount >= ManyRows && (all || w.unmeasured.size() >= ManyRows))
         m.bound = m.glyphs.widthBound(m.metrics).data();
     if (all) {
         w.widest.fill(-1, columns);
@@ -325,7 +326,7 @@ void ListView::measureRow(int row, QTreeWidgetItem* item, Measure& m) const
                     && !item->data(column, Qt::FontRole).isValid()
                     && !item->data(column, Qt::SizeHintRole).isValid()))) {
             textOnly = true;
-            plain = true;
+            plain = platform::textWidthsAddUp();
             const char16_t* s = text.utf16();
             const qsizetype size = text.size();
             if (m.bound && w.widest[column] >= 0) {
@@ -356,7 +357,7 @@ void ListView::measureRow(int row, QTreeWidgetItem* item, Measure& m) const
             // upper bound is the largest of its lines', it gives no lower one.
             qreal lineHigh = 0;
             qsizetype lineStart = 0;
-            for (qsizetype i = 0; i < size; ++i) {
+            for (qsizetype i = 0; plain && i < size; ++i) {
                 const char16_t c = s[i];
                 if (c == u'\n') {
                     multiLine = true;

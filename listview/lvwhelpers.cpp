@@ -41,14 +41,15 @@ QString keyForValue(double value)
 {
     if (!(value < 0))
         return platform::formatNumber(value, NumberKeyPattern);
-    // A negative number: "-" sorts before every digit, and the nines' complement
-    // of the digits makes -10 come before -5.
+    // A negative number: "!" sorts before every digit, and the nines' complement
+    // of the digits makes -10 come before -5. (Not "-": Windows' word sort
+    // passes over hyphens.)
     QString digits = platform::formatNumber(-value, NumberKeyPattern);
     for (QChar& c : digits) {
         if (c.isDigit())
             c = QChar(u'9' - (c.unicode() - u'0'));
     }
-    return u'-' + digits;
+    return u'!' + digits;
 }
 
 // The first two statements of lvwAddRow: the list's columns, and a new row
