@@ -8,7 +8,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 qt="${RANGELEDGER_QT_MINGW:-$("$here/qt.sh")}"
 export WINEPREFIX="${RANGELEDGER_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/rangeledger/wineprefix}"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# RANGELEDGER_WINEDLLOVERRIDES adds to these (the test runner keeps Wine's
+# debugger from holding a crashed test).
+export WINEDLLOVERRIDES="mscoree,mshtml=${RANGELEDGER_WINEDLLOVERRIDES:+;$RANGELEDGER_WINEDLLOVERRIDES}"
 export WINEARCH=win64
 # A locale that is not generated keeps Wine from opening paths with umlauts.
 export LC_ALL=C.UTF-8

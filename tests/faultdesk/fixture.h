@@ -2,10 +2,10 @@
 #include "faultdesk.h"
 #include "faultdeskdialog.h"
 #include "messagebox.h"
+#include "testfolder.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test starts with an empty trace, a fixed clock (27 March 2004,
@@ -57,5 +57,5 @@ protected:
         f.write(bytes);
     }
 
-    QTemporaryDir dir;
+    TestFolder dir;
 };

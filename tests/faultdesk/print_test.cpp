@@ -145,6 +145,10 @@ TEST_F(FaultDeskTest, LongProtocolGoesOntoMorePages)
 TEST_F(FaultDeskTest, PrintsThroughCupsOnTheDefaultPrinter)
 {
     // Only on the test queues of the CUPS PDF backend; never on a real printer.
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "CUPS-PDF writes into the Linux home's PDF folder, out of the Windows program's sight; printing "
+                    "from the Windows build through CUPS is tested by scripts/windows/test-delivery.sh";
+#endif
     const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
     if (!defaultPrinter.startsWith("RLTestPDF"))
         GTEST_SKIP() << "no CUPS PDF test queue as the default printer";

@@ -138,9 +138,17 @@ TEST_F(FaultDeskTest, LpstrCutsAtTheFirstNul)
 TEST_F(FaultDeskTest, RealSystemInfoComesFromTheKernel)
 {
     const faultdesk::SystemInfo info = faultdesk::SystemInfo::query();
+#ifdef Q_OS_WIN
+    // Windows NT's line, Windows 10 and 11 among them; no service pack since.
+    EXPECT_EQ(info.platformId, 2);
+    EXPECT_GE(info.major, 6);
+    EXPECT_GT(info.build, 0);
+    EXPECT_TRUE(info.servicePack.endsWith(QChar(0)));
+#else
     EXPECT_EQ(info.platformId, 3);
     EXPECT_GT(info.major, 0);
     EXPECT_TRUE(faultdesk::LPSTRToVBString(info.servicePack).startsWith("Linux "));
+#endif
     EXPECT_LE(info.servicePack.size(), 128);
 }
 
@@ -196,7 +204,7 @@ TEST_F(FaultDeskTest, SavingWritesTheProtocolAndConfirms)
     EXPECT_EQ(desk().saveProtocol(), err);
     EXPECT_EQ(readAll(err), desk().BuildProtocol().toLatin1() + "\r\n");
     EXPECT_EQ(messages.texts(),
-              QStringList{"Das Fehlerprotokoll wurde in die Datei '" + err + "' geschrieben !"});
+              QStringList{"Das Fehlerprotokoll wurde in die Datei '" + QDir::toNativeSeparators(err) + "' geschrieben !"});
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().at(0).buttons, platform::MsgButtons::Ok);
 }
@@ -213,7 +221,7 @@ TEST_F(FaultDeskTest, SavingOverExistingFileAsksFirst)
         messages.queue(platform::MsgAnswer::No);
         EXPECT_TRUE(desk().saveProtocol().isEmpty());
         EXPECT_EQ(readAll(err), "old protocol");
-        EXPECT_EQ(messages.texts(), QStringList{"Vorhandene Datei '" + err + "' überschreiben ?"});
+        EXPECT_EQ(messages.texts(), QStringList{"Vorhandene Datei '" + QDir::toNativeSeparators(err) + "' überschreiben ?"});
         EXPECT_EQ(messages.shown().at(0).buttons, platform::MsgButtons::YesNo);
     }
     {
@@ -221,8 +229,10 @@ TEST_F(FaultDeskTest, SavingOverExistingFileAsksFirst)
         messages.queue(platform::MsgAnswer::Yes);
         EXPECT_EQ(desk().saveProtocol(), err);
         EXPECT_EQ(readAll(err), desk().BuildProtocol().toLatin1() + "\r\n");
-        EXPECT_EQ(messages.texts(), (QStringList{"Vorhandene Datei '" + err + "' überschreiben ?",
-                                                 "Das Fehlerprotokoll wurde in die Datei '" + err + "' geschrieben !"}));
+        EXPECT_EQ(messages.texts(),
+                  (QStringList{"Vorhandene Datei '" + QDir::toNativeSeparators(err) + "' überschreiben ?",
+                               "Das Fehlerprotokoll wurde in die Datei '" + QDir::toNativeSeparators(err)
+                                   + "' geschrieben !"}));
     }
 }
 
@@ -237,7 +247,7 @@ TEST_F(FaultDeskTest, SavingWithUnwritableProgramFolderGoesToThePerUserFolder)
     EXPECT_EQ(desk().saveProtocol(), err);
     EXPECT_EQ(protocolsIn(readAll(err)), 1);
     EXPECT_EQ(messages.texts(),
-              QStringList{"Das Fehlerprotokoll wurde in die Datei '" + err + "' geschrieben !"});
+              QStringList{"Das Fehlerprotokoll wurde in die Datei '" + QDir::toNativeSeparators(err) + "' geschrieben !"});
 
     // Nowhere to write: one error message, no file, no crash.
     desk().setFallbackFolder(path("bin/peruser"));

@@ -3,6 +3,7 @@
 #include "messagebox.h"
 #include "procedure.h"
 #include "programstate.h"
+#include "testfolder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -25,20 +25,6 @@ QByteArray le32(int32_t v);
 QByteArray f32(float v);
 QByteArray f64(double v);
 QByteArray hex(const char* digits);
-
-// A temporary folder of the test's own. A death test whose child is a new run
-// of the test program (always so on Windows) finds there the folder of the
-// test that started it, so both look at the same files.
-class TestFolder {
-public:
-    TestFolder();
-    bool isValid() const { return !m_path.isEmpty(); }
-    QString path() const { return m_path; }
-
-private:
-    std::optional<QTemporaryDir> m_temporary;
-    QString m_path;
-};
 
 // A data directory of its own with the program state pointed at it; message
 // boxes and the error dialog answered without windows, the error log kept in

@@ -95,7 +95,12 @@ TEST_F(PdfTest, SavesThePagesPrintingPutsOnPaperOnce)
     EXPECT_EQ(pdfInfo(target, QStringLiteral("Title")), QStringLiteral("Zielkasse - Abrechnung Schießabend"));
     EXPECT_EQ(pdfInfo(target, QStringLiteral("Creator")), QStringLiteral("Zielkasse V1.0"));
     const QStringList fonts = testpdf::pdfFontRows(target);
+#ifdef Q_OS_WIN
+    // Windows has Arial itself.
+    EXPECT_TRUE(fonts.join(u'\n').contains(QStringLiteral("Arial"))) << fonts.join(u'\n').toStdString();
+#else
     EXPECT_TRUE(fonts.join(u'\n').contains(QStringLiteral("Liberation"))) << fonts.join(u'\n').toStdString();
+#endif
     for (const QString& row : fonts) {
         const QStringList columns = row.simplified().split(u' ');
         EXPECT_EQ(columns.value(columns.size() - 5), QStringLiteral("yes")) << row.toStdString(); // emb
@@ -287,6 +292,10 @@ protected:
 
 TEST_F(MailTest, TheMailProgramGetsThePdfAttached)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the Windows build hands the PDF to Simple MAPI, not to xdg-email; no MAPI mail program here "
+                    "records what it gets";
+#endif
     eveningWithLines(40);
     vorschau* v = open();
     ASSERT_NE(v, nullptr);
@@ -316,6 +325,11 @@ TEST_F(MailTest, WithoutAMailProgramTheMessageSaysWhereThePdfIs)
     vorschau* v = open();
     ASSERT_NE(v, nullptr);
     for (const bool present : {true, false}) {
+#ifdef Q_OS_WIN
+        // Simple MAPI: the test runner keeps Wine's MAPI32.DLL from loading.
+        if (present)
+            continue;
+#endif
         messages->clear();
         if (present) {
             standIn(3); // xdg-email found no mail program
@@ -362,8 +376,13 @@ TEST(MailFolders, HandOverFoldersOlderThanADayGoAndNothingElse)
     const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
         | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
         | QFileDevice::ExeOther;
+#ifndef Q_OS_WIN
+    // (On Windows the user's temporary folder is private as a whole.)
     EXPECT_EQ(QFileInfo(withPdf).permissions() & all,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#else
+    Q_UNUSED(all);
+#endif
     write(QDir(withPdf).filePath(QStringLiteral("Abrechnung Schießabend 2026-03-07.pdf")));
     // A link inside goes as a link; what it points to stays.
     ASSERT_TRUE(QFile::link(kept, QDir(withPdf).filePath(QStringLiteral("verweis.pdf"))));

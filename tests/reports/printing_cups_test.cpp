@@ -86,6 +86,10 @@ class CupsPrinting : public ReportData {};
 TEST_F(CupsPrinting, MemberListPrintsOnThePrinterPickedInForm22)
 {
     // Only on the CUPS PDF test queues; never on a real printer.
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "CUPS-PDF writes into the Linux home's PDF folder, out of the Windows program's sight; printing "
+                    "from the Windows build through CUPS is tested by scripts/windows/test-delivery.sh";
+#endif
     const reports::PrinterAccess access = reports::systemPrinterAccess();
     const QStringList names = access.installed();
     if (names.size() < 2 || !names[1].startsWith(QStringLiteral("RLTestPDF"))
