@@ -110,6 +110,7 @@ mkdir -p "$portable"
 cp -r "$program/." "$portable/"
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/packaging/windows/portabel.txt"; } >"$portable/portabel.txt"
 zip="$dist/Zielkasse-$version-portabel.zip"
-(cd "$build/portable" && zip -q -r -X -9 "$zip" Zielkasse)
+# Names in a fixed order, so the same files give the same zip.
+(cd "$build/portable" && find Zielkasse | LC_ALL=C sort | zip -q -X -9 "$zip" -@)
 
 ls -l "$dist"

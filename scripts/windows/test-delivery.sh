@@ -227,8 +227,12 @@ host_windows() {
   WINEQT_PLUGIN_PATH="C:\\Program Files\\Zielkasse" \
   wine "$(winpath "$work/host-windows/reporthost.exe")" "$@"
 }
-(cd "$work" && host_windows "$(winpath "$work/export-windows.pdf")") >"$work/host-windows.out" 2>&1 \
-  || { cat "$work/host-windows.out" >&2; fail "the Windows host's ExportPDF"; }
+# Twice: the second PDF replaces the first, as a file the user saves again.
+for run in 1 2; do
+  (cd "$work" && host_windows "$(winpath "$work/export-windows.pdf")") >"$work/host-windows.out" 2>&1 \
+    || { cat "$work/host-windows.out" >&2; fail "the Windows host's ExportPDF (run $run)"; }
+done
+[ -z "$(find "$work" -maxdepth 1 -name '~varoreport-*')" ] || fail "the PDF's temporary file was left behind"
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$work/host-debian/reporthost" "$work/export-debian.pdf") \
   >"$work/host-debian.out" 2>&1 || { cat "$work/host-debian.out" >&2; fail "the Debian host's ExportPDF"; }
 grep -q "Version: 1.04" "$work/host-windows.out" || fail "the Windows host did not load varoreportv104 1.04"
