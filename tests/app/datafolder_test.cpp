@@ -4,9 +4,11 @@
 #include "smalldisk.h"
 #include "volumes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,49 @@ TEST_F(DataFolderTest, ChoosesOwnFolderInsteadOfReservedPlacesAndPortableFolderF
     EXPECT_EQ(chooseDataFolder({}, path(QStringLiteral("verein")), places), places.portable);
     EXPECT_EQ(chooseDataFolder({}, home, places), places.portable);
     EXPECT_EQ(chooseDataFolder(QStringLiteral("verein"), home, places), home + QStringLiteral("/verein"));
+}
+
+// What the system names as its places; a file "portabel.txt" beside the
+// program makes a portable copy on Windows only.
+TEST(DataPlaces, TheSystemsOwnPlacesAndThePortableCopy)
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    const platform::DataPlaces places = platform::dataPlaces(QStringLiteral("Zielkasse"));
+    const auto contains = [](const QStringList& list, const QString& path) {
+        for (const QString& entry : list) {
+            if (QDir::cleanPath(entry).compare(QDir::cleanPath(path), platform::fileNameCase()) == 0)
+                return true;
+        }
+        return false;
+    };
+#ifdef Q_OS_WIN
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(places.own.compare(QDir::cleanPath(documents + QStringLiteral("/Zielkasse")), Qt::CaseInsensitive), 0)
+        << qPrintable(places.own);
+    EXPECT_EQ(places.ownShown, QStringLiteral("Dokumente\\Zielkasse"));
+    EXPECT_TRUE(contains(places.reserved, QDir::homePath()));
+    EXPECT_TRUE(contains(places.reserved, program));
+    EXPECT_TRUE(contains(places.reservedTrees, QDir::fromNativeSeparators(qEnvironmentVariable("SystemRoot"))));
+#else
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    EXPECT_EQ(places.own, home + QStringLiteral("/Zielkasse"));
+    EXPECT_EQ(places.ownShown, QStringLiteral("~/Zielkasse"));
+    EXPECT_EQ(places.reserved, QStringList{QDir::homePath()});
+    EXPECT_TRUE(places.reservedTrees.isEmpty());
+#endif
+    EXPECT_TRUE(places.portable.isEmpty());
+
+    QFile mark(QDir(program).filePath(QStringLiteral("portabel.txt")));
+    ASSERT_FALSE(mark.exists());
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    const QString portable = platform::dataPlaces(QStringLiteral("Zielkasse")).portable;
+    mark.remove();
+#ifdef Q_OS_WIN
+    EXPECT_EQ(portable, QDir(program).filePath(QStringLiteral("Daten")));
+#else
+    EXPECT_TRUE(portable.isEmpty());
+#endif
 }
 
 TEST_F(DataFolderTest, MakesMissingFolderWithParentsAndWorksInIt)
